@@ -1,0 +1,27 @@
+#pragma once
+// The graphics display controller (uPD7220 GDC): commands on port 0xA2, their
+// parameters on port 0xA0. Only CSRFORM changes the picture here: its first parameter
+// sets how many raster lines show each page line.
+
+#include <cstdint>
+
+#include "platform/screen/graphics_screen.h"
+
+namespace tfquiz {
+
+class DisplayController {
+ public:
+  static constexpr uint8_t kCursorAndCharacterForm = 0x4B;  // CSRFORM
+
+  explicit DisplayController(GraphicsScreen& graphics) : graphics_(&graphics) {}
+
+  void WriteCommand(uint8_t command);
+  void WriteParameter(uint8_t parameter);
+
+ private:
+  GraphicsScreen* graphics_;
+  uint8_t command_ = 0;
+  int parametersSinceCommand_ = 0;
+};
+
+}  // namespace tfquiz

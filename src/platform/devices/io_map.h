@@ -1,0 +1,48 @@
+#pragma once
+// The machine's I/O devices on the port bus. Constructing MachineDevices builds the
+// mode flip-flops, the kanji ROM and the graphics display controller and connects
+// them at their ports; destroying it disconnects them again (the ports then answer
+// as an open bus). The caller keeps it alive as long as the program runs, and the
+// machine and the glyph source outlive it.
+
+#include "platform/devices/display_controller.h"
+#include "platform/devices/kanji_rom.h"
+#include "platform/devices/mode_flip_flop.h"
+#include "platform/font/glyph_source.h"
+#include "platform/machine/machine.h"
+
+namespace tfquiz {
+
+namespace port {
+inline constexpr uint16_t kModeFlipFlops = 0x68;                // write
+inline constexpr uint16_t kGraphicsControllerParameter = 0xA0;  // write: parameter
+inline constexpr uint16_t kKanjiCellByte = 0xA1;                // write: JIS cell byte
+inline constexpr uint16_t kGraphicsControllerCommand = 0xA2;    // write: command
+inline constexpr uint16_t kKanjiRowByte = 0xA3;                 // write: JIS row byte - 0x20
+inline constexpr uint16_t kKanjiDotRow = 0xA5;                  // write: dot row, +0x20 left half
+inline constexpr uint16_t kKanjiPattern = 0xA9;                 // read: eight dots
+}  // namespace port
+
+class MachineDevices {
+ public:
+  MachineDevices(Machine& machine, const GlyphSource& glyphs);
+  ~MachineDevices();
+  // The port handlers point into this object, so it stays where it was built.
+  MachineDevices(const MachineDevices&) = delete;
+  MachineDevices& operator=(const MachineDevices&) = delete;
+
+  ModeFlipFlops& modeFlipFlops() { return modeFlipFlops_; }
+  KanjiRom& kanjiRom() { return kanjiRom_; }
+  DisplayController& graphicsController() { return graphicsController_; }
+
+ private:
+  void ConnectDevices();
+  void DisconnectDevices();
+
+  PortBus& ports_;
+  ModeFlipFlops modeFlipFlops_;
+  KanjiRom kanjiRom_;
+  DisplayController graphicsController_;
+};
+
+}  // namespace tfquiz

@@ -1,0 +1,72 @@
+#include "platform/dos/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/run_time_error.h"
+
+namespace tfquiz {
+
+namespace {
+
+[[noreturn]] void RaiseOpenError(int hostError) {
+  switch (hostError) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      RaiseError(error::kPathFileAccessError);
+    case ENOENT:
+    case ENAMETOOLONG:
+      // The file vanished between finding and opening it.
+      RaiseError(error::kFileNotFound);
+    case ENOTDIR:
+      RaiseError(error::kPathNotFound);
+    default:
+      RaiseError(error::kDeviceIoError);
+  }
+}
+
+}  // namespace
+
+DosFile::DosFile(const DosFileSystem& fileSystem, std::string_view dosPath) {
+  const std::string hostPath = fileSystem.ResolveFileForReading(dosPath);
+  // Non-blocking, so that a FIFO swapped in after the lookup cannot hang the open; the
+  // flag means nothing for the regular file that is checked for below.
+  int descriptor;
+  do {
+    descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) RaiseOpenError(errno);
+  descriptor_ = descriptor;
+
+  struct stat status {};
+  if (fstat(descriptor_, &status) != 0) {
+    close(descriptor_);
+    RaiseError(error::kDeviceIoError);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(descriptor_);
+    RaiseError(error::kPathFileAccessError);
+  }
+  const int flags = fcntl(descriptor_, F_GETFL);
+  if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+DosFile::~DosFile() {
+  // Not retried on EINTR: Linux releases the descriptor whatever close reports.
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+size_t DosFile::Read(uint8_t* buffer, size_t size) {
+  for (;;) {
+    const ssize_t count = read(descriptor_, buffer, size);
+    if (count >= 0) return static_cast<size_t>(count);
+    if (errno != EINTR) RaiseError(error::kDeviceIoError);
+  }
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,88 @@
+#include "platform/font/bitmap_strike_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace tfquiz {
+
+namespace {
+
+std::string FreeTypeReason(FT_Error error) {
+  const char* reason = FT_Error_String(error);
+  return reason ? reason : "FreeType error " + std::to_string(error);
+}
+
+[[noreturn]] void Fail(const char* step, FT_Error error) {
+  throw std::runtime_error(std::string(step) + ": " + FreeTypeReason(error));
+}
+
+}  // namespace
+
+struct BitmapStrikeFont::FreeType {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int ascentRows = 0;
+
+  ~FreeType() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+BitmapStrikeFont::BitmapStrikeFont(const std::filesystem::path& file)
+    : freeType_(std::make_unique<FreeType>()) {
+  if (FT_Error error = FT_Init_FreeType(&freeType_->library)) Fail("cannot start FreeType", error);
+  if (FT_Error error = FT_New_Face(freeType_->library, file.c_str(), 0, &freeType_->face)) {
+    Fail("cannot open the font", error);
+  }
+  FT_Face face = freeType_->face;
+  if (face->num_fixed_sizes < 1 || face->num_charmaps < 1) {
+    throw std::runtime_error("not a bitmap font with a character map");
+  }
+  if (FT_Error error = FT_Set_Charmap(face, face->charmaps[0]))
+    Fail("cannot select the character map", error);
+  if (FT_Error error = FT_Select_Size(face, 0)) Fail("cannot select the bitmap strike", error);
+  // A strike has fixed metrics: its ascent puts the baseline at the same row in every cell.
+  freeType_->ascentRows = static_cast<int>(face->size->metrics.ascender >> 6);
+}
+
+BitmapStrikeFont::~BitmapStrikeFont() = default;
+
+std::optional<CellRows> BitmapStrikeFont::RenderCell(uint32_t charCode, int cellWidthDots) const {
+  FT_Face face = freeType_->face;
+  FT_UInt glyphIndex = FT_Get_Char_Index(face, charCode);
+  // Glyph 0 is the font's default character, not the one asked for.
+  if (glyphIndex == 0) return std::nullopt;
+  if (FT_Error error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
+    Fail("cannot render a glyph", error);
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) {
+    throw std::runtime_error("the font's glyphs are not one-bit bitmaps");
+  }
+
+  CellRows cell{};
+  const int topRow = freeType_->ascentRows - slot->bitmap_top;
+  const int leftColumn = slot->bitmap_left;
+  const int widthDots = std::min(cellWidthDots, 16);
+  for (int bitmapRow = 0; bitmapRow < static_cast<int>(bitmap.rows); ++bitmapRow) {
+    const int row = topRow + bitmapRow;
+    if (row < 0 || row >= kCellRows) continue;
+    const unsigned char* bits = bitmap.buffer + bitmapRow * bitmap.pitch;
+    for (int bitmapColumn = 0; bitmapColumn < static_cast<int>(bitmap.width); ++bitmapColumn) {
+      const int column = leftColumn + bitmapColumn;
+      if (column < 0 || column >= widthDots) continue;
+      if (bits[bitmapColumn / 8] & (0x80 >> (bitmapColumn % 8))) {
+        cell[row] = static_cast<uint16_t>(cell[row] | (0x8000 >> column));
+      }
+    }
+  }
+  return cell;
+}
+
+}  // namespace tfquiz

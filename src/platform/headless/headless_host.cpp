@@ -1,0 +1,110 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/machine/machine.h"
+#include "platform/run_time_error.h"
+#include "platform/screen/display_composer.h"
+#include "platform/screen/png_writer.h"
+#include "platform/screen/text_dump.h"
+
+namespace tfquiz {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  return buffer;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::vector<ScriptItem> items, std::ostream& out, int32_t startTimeOfDayCs,
+                           const GlyphSource& glyphs)
+    : items_(std::move(items)), out_(out), startTimeOfDayCs_(startTimeOfDayCs), glyphs_(glyphs) {}
+
+void HeadlessHost::Attach(Machine& machine) {
+  // The logs grow with the run, so they are kept only when a dump will read them.
+  auto wants = [this](ScriptItem::Kind kind) {
+    return std::any_of(items_.begin(), items_.end(), [kind](const ScriptItem& item) { return item.kind == kind; });
+  };
+  machine.sound.EnableLog(wants(ScriptItem::Kind::Sound));
+  machine.ports.EnableLog(wants(ScriptItem::Kind::Ports));
+}
+
+int32_t HeadlessHost::TimeOfDayCentiseconds() const {
+  return static_cast<int32_t>((startTimeOfDayCs_ + nowNs_ / (kNsPerSecond / 100)) % 8'640'000);
+}
+
+void HeadlessHost::DumpHeader(const char* name) { out_ << "--- " << name << Format(" %.3f", NsToSeconds(nowNs_)) << "\n"; }
+
+void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
+  switch (item.kind) {
+    case ScriptItem::Kind::Screen:
+      DumpHeader("screen");
+      out_ << ScreenDump(machine.text);
+      break;
+    case ScriptItem::Kind::Colors:
+      DumpHeader("colors");
+      out_ << ColorsDump(machine.text);
+      break;
+    case ScriptItem::Kind::Sound:
+      DumpHeader("sound");
+      for (const SoundEvent& event : machine.sound.TakeLog()) {
+        out_ << Format("%.4f %.1f %.4f %.4f\n", NsToSeconds(event.startNs), event.frequencyHz,
+                       NsToSeconds(event.soundingNs), NsToSeconds(event.lengthNs));
+      }
+      break;
+    case ScriptItem::Kind::Ports:
+      DumpHeader("ports");
+      for (const PortAccess& access : machine.ports.TakeLog()) {
+        out_ << Format("%s 0x%02X 0x%02X\n", access.direction == PortAccess::Direction::Out ? "out" : "in",
+                       access.port, access.value);
+      }
+      break;
+    case ScriptItem::Kind::Snapshot: {
+      Frame frame;
+      ComposeFrame(machine.text, machine.graphics, glyphs_, BlinkPhase::At(nowNs_), frame);
+      WritePng(frame, item.path);
+      break;
+    }
+    case ScriptItem::Kind::Key:
+    case ScriptItem::Kind::Wait:
+      break;
+  }
+  out_.flush();
+}
+
+void HeadlessHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
+  if (reason != WaitReason::Key) {
+    // Only the program's own waits pass here, and they pass at once.
+    if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
+    return;
+  }
+  for (;;) {
+    if (next_ >= items_.size()) throw ProgramExit{kScriptRanOutStatus};
+    const ScriptItem& item = items_[next_];
+    if (item.kind == ScriptItem::Kind::Wait) {
+      notBeforeNs_ = std::max(notBeforeNs_, nowNs_) + SecondsToNs(item.waitSeconds);
+      ++next_;
+      continue;
+    }
+    if (nowNs_ < notBeforeNs_) {
+      if (deadlineNs <= notBeforeNs_) {
+        nowNs_ = std::max(nowNs_, deadlineNs);
+        return;
+      }
+      nowNs_ = notBeforeNs_;
+    }
+    ++next_;
+    if (item.kind == ScriptItem::Kind::Key) {
+      machine.keyboard.Press(item.keyBytes);
+      return;
+    }
+    Dump(machine, item);
+  }
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,27 @@
+#pragma once
+// The headless harness's script: keys to press, waits and dumps, one item a line.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tfquiz {
+
+struct ScriptItem {
+  enum class Kind { Key, Wait, Screen, Colors, Snapshot, Sound, Ports } kind;
+  std::string keyBytes;   // Key: the bytes of one key press (Shift-JIS)
+  double waitSeconds = 0; // Wait
+  std::string path;       // Snapshot: host path of the PNG
+  int line = 0;           // where it stands in the script, for messages
+};
+
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the UTF-8 text of a script; `key` and `type` items become one Key item per
+// key. Throws ScriptError naming the line on anything it does not understand.
+std::vector<ScriptItem> ParseScript(std::string_view text);
+
+}  // namespace tfquiz

@@ -1,0 +1,32 @@
+#pragma once
+// The one outlet of the machine to its front end: the clock, waiting for input until
+// a deadline, and presenting frames.
+
+#include <cstdint>
+
+#include "platform/time_units.h"
+
+namespace tfquiz {
+
+class Machine;
+
+// Why the program waits: for a key press, for room or silence in the sound queue, or
+// for a moment to pass. The harness presses keys only while the program waits for one.
+enum class WaitReason { Key, Sound, Time };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The machine clock.
+  virtual TimeNs Now() const = 0;
+  // The time of day at Now(), in hundredths of a second since midnight.
+  virtual int32_t TimeOfDayCentiseconds() const = 0;
+  // Sleeps until a key arrives (pressed into machine.keyboard), deadlineNs passes, or
+  // something else needs the program; it may return early, callers loop. Presents a
+  // frame when the display changed.
+  virtual void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) = 0;
+  // The sound queue got new entries (the audio output may want to wake up).
+  virtual void SoundQueued() {}
+};
+
+}  // namespace tfquiz

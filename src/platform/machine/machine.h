@@ -1,0 +1,87 @@
+#pragma once
+// The machine the program runs on: its screens, keyboard, beeper, I/O ports and DOS,
+// with the services the program calls. Every wait goes through the host's Pump.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/command_tail.h"
+#include "platform/dos/dos_file_system.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard_queue.h"
+#include "platform/machine/port_bus.h"
+#include "platform/screen/graphics_screen.h"
+#include "platform/screen/text_screen.h"
+#include "platform/sound/music_parser.h"
+#include "platform/sound/sound_queue.h"
+
+namespace tfquiz {
+
+class Machine {
+ public:
+  explicit Machine(Host& host) : host_(&host) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  TextScreen text;
+  GraphicsScreen graphics;
+  PortBus ports;
+  KeyboardQueue keyboard;
+  SoundQueue sound;
+  DosFileSystem files;
+  DosEnvironment environment;
+
+  Host& host() { return *host_; }
+  TimeNs Now() const { return host_->Now(); }
+  int32_t TimeOfDayCentiseconds() const { return host_->TimeOfDayCentiseconds(); }
+
+  // Screen services. A bad argument raises error 5.
+  void SetScreenMode(std::optional<int16_t> mode, std::optional<int16_t> colorMode,
+                     std::optional<int16_t> activePage, std::optional<int16_t> displayedPage);
+  void SetPaletteEntry(int16_t entry, int16_t grb);
+  void SetTextWindow(int16_t top, int16_t bottom);
+  void ClearScreen(int16_t mode);
+  void SetTextColor(int16_t color);
+  void MoveCursor(std::optional<int16_t> row, std::optional<int16_t> column,
+                  std::optional<CursorVisibility> cursor = std::nullopt);
+  void PrintText(std::string_view text);
+  void PrintLine(std::string_view text);
+  void PrintFormatted(std::string_view format, int16_t value);
+  void PrintFormatted(std::string_view format, int16_t first, int16_t second);
+  void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t entry);
+
+  // Keyboard services.
+  std::string PollKey();
+  uint8_t WaitKey();
+  std::string ReadLine();
+  void Pause(double seconds);
+
+  // Sound services.
+  void PlayMusic(std::string_view music);
+  void Tone(double frequencyHz, double durationTicks);
+  int PendingNotes();
+  void Beep();
+  // Waits until PendingNotes is 0, sleeping until the last waiting entry starts.
+  void WaitForPendingNotes();
+
+  // I/O ports.
+  void Out(uint16_t port, uint8_t value) { ports.Out(port, value); }
+  uint8_t In(uint16_t port) { return ports.In(port); }
+
+  // One wait through the host; it may return early.
+  void WaitUntil(TimeNs deadlineNs, WaitReason reason) { host_->Pump(*this, deadlineNs, reason); }
+  // Lets time pass without taking keys (they stay waiting).
+  void Delay(double seconds);
+
+ private:
+  void QueueSound(double frequencyHz, TimeNs soundingNs, TimeNs lengthNs, SoundKind kind);
+  void WaitForSoundToEnd();
+
+  Host* host_;
+  MusicSettings musicSettings_;
+  PlayMode playMode_ = PlayMode::Foreground;
+};
+
+}  // namespace tfquiz

@@ -1,0 +1,22 @@
+#pragma once
+// Conversion between the host's UTF-8 and the machine's Shift-JIS (code page 932,
+// where 0x5C is a backslash), through glibc iconv. Only the host edge uses this.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tfquiz {
+
+// UTF-8 to Shift-JIS; nothing when a character has no Shift-JIS form or the input is
+// not valid UTF-8.
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8);
+// UTF-8 to Shift-JIS, dropping every character that has no Shift-JIS form.
+std::string Utf8ToShiftJisLossy(std::string_view utf8);
+// Shift-JIS to UTF-8; nothing when a byte sequence is not valid code page 932.
+std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis);
+// Shift-JIS to UTF-8, each byte that does not convert replaced by `replacement`
+// (iconv resynchronised one byte further).
+std::string ShiftJisToUtf8Lossy(std::string_view shiftJis, std::string_view replacement = "?");
+
+}  // namespace tfquiz

@@ -1,0 +1,115 @@
+#include "title/title_menu.h"
+
+#include <string>
+
+#include "title/banner_renderer.h"
+#include "title/title_texts.h"
+
+namespace tfquiz {
+
+namespace {
+
+constexpr uint16_t kModeFlipFlop1Port = 0x68;
+constexpr uint8_t kRepeatRasterLines = 0x08;  // flip-flop 4 reset
+constexpr uint16_t kGdcCommandPort = 0xA2;
+constexpr uint16_t kGdcParameterPort = 0xA0;
+constexpr uint8_t kGdcCsrform = 0x4B;
+// How long the chosen key stays on screen before the closing effect.
+constexpr double kChoiceEchoSeconds = 0.1;
+
+void SetRasterLinesPerRow(Machine& machine, uint8_t linesMinusOne) {
+  machine.Out(kGdcCommandPort, kGdcCsrform);
+  machine.Out(kGdcParameterPort, linesMinusOne);
+}
+
+void DrawTitleScreen(Program& program, std::string_view title) {
+  Machine& machine = program.machine;
+  // Drawn on page 0 while page 1 is shown, then shown at once.
+  machine.SetScreenMode(std::nullopt, std::nullopt, 0, 1);
+  machine.Out(kModeFlipFlop1Port, kRepeatRasterLines);
+  machine.ClearScreen(0);
+  DrawBanner(machine, 17, 1, title, 6, 1, 8, 2);
+  DrawBanner(machine, 16, 0, title, 6, 1, 10, 2);
+  machine.MoveCursor(1, 23);
+  machine.SetTextColor(4);
+  machine.PrintText(texts::kCreditQ);
+  machine.SetTextColor(2);
+  machine.PrintText(texts::kCreditZ);
+  machine.SetTextColor(1);
+  machine.PrintText(texts::kCreditX);
+  machine.SetTextColor(7);
+  machine.PrintLine(texts::kCreditWorkshop);
+  machine.SetTextColor(6);
+  machine.MoveCursor(25, 3);
+  machine.PrintText(texts::kFileLabel);
+  machine.PrintText(program.questionFilePath);
+  machine.SetScreenMode(std::nullopt, std::nullopt, 0, 0);
+  machine.Out(kModeFlipFlop1Port, kRepeatRasterLines);
+  SetRasterLinesPerRow(machine, 20);
+  machine.SetTextColor(7);
+  machine.MoveCursor(23, 3, CursorVisibility::Shown);
+  machine.PrintText(texts::kMenuLine);
+}
+
+void ChangeQuestionFile(Program& program) {
+  Machine& machine = program.machine;
+  machine.PrintLine("3");
+  machine.SetTextColor(22);
+  machine.MoveCursor(25, 13, CursorVisibility::Hidden);
+  std::string typed = machine.ReadLine();
+  machine.Beep();
+  // Taken exactly as typed: the data directory is not put in front of it.
+  if (!typed.empty()) program.questionFilePath = typed;
+  machine.SetTextColor(6);
+  machine.MoveCursor(25, 13);
+  machine.PrintText(program.questionFilePath + std::string(20, ' '));
+  machine.SetTextColor(7);
+  machine.MoveCursor(23, 77);
+  machine.PrintText(" ");
+  machine.MoveCursor(std::nullopt, 77, CursorVisibility::Shown);
+}
+
+std::string ReadChoice(Program& program) {
+  Machine& machine = program.machine;
+  while (!machine.PollKey().empty()) {
+  }
+  for (;;) {
+    uint8_t byte = machine.WaitKey();
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    std::string key(1, static_cast<char>(byte));
+    if (key == "3") {
+      ChangeQuestionFile(program);
+    } else if (byte == 13) {
+      key = "1";
+    } else if (key == "Q" || byte == 27) {
+      key = "4";
+    }
+    if (key == "1" || key == "2" || key == "4") return key;
+  }
+}
+
+void PlayClosingEffect(Machine& machine) {
+  // The banner shrinks back line by line while the pitch falls; the loop runs at the
+  // pace of the sound queue.
+  for (int n = 20; n >= 1; --n) {
+    SetRasterLinesPerRow(machine, static_cast<uint8_t>(n));
+    for (int m = 50; m >= 1; --m) machine.Tone(50 * n + m, 0.0405);
+  }
+}
+
+}  // namespace
+
+void ShowTitleMenu(Program& program, std::string_view title, int16_t& menuChoice) {
+  Machine& machine = program.machine;
+  DrawTitleScreen(program, title);
+  std::string key = ReadChoice(program);
+  machine.MoveCursor(std::nullopt, std::nullopt, CursorVisibility::Hidden);
+  machine.PrintLine(key);
+  machine.Delay(kChoiceEchoSeconds);
+  menuChoice = static_cast<int16_t>(key[0] - '0');
+  machine.SetTextWindow(1, 24);
+  machine.ClearScreen(2);
+  if (menuChoice != 4) PlayClosingEffect(machine);
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,20 @@
+#pragma once
+// The fixed texts of the title and menu screen.
+// Shift-JIS bytes; the text in the comment above each.
+
+namespace tfquiz::texts {
+
+// Ｑ．
+inline constexpr char kCreditQ[] = "\x82\x70\x81\x44";
+// Ｚ．
+inline constexpr char kCreditZ[] = "\x82\x79\x81\x44";
+// Ｘ．
+inline constexpr char kCreditX[] = "\x82\x77\x81\x44";
+// "　Ｗｏｒｋｓｈｏｐ  2000"
+inline constexpr char kCreditWorkshop[] = "\x81\x40\x82\x76\x82\x8F\x82\x92\x82\x8B\x82\x93\x82\x88\x82\x8F\x82\x90  2000";
+// 選択　([1]：総合テスト [2]：ランダムテスト [3]：ファイル変更 [4]：終了) ：
+inline constexpr char kMenuLine[] = "\x91\x49\x91\xF0\x81\x40([1]\x81\x46\x91\x8D\x8D\x87\x83\x65\x83\x58\x83\x67 [2]\x81\x46\x83\x89\x83\x93\x83\x5F\x83\x80\x83\x65\x83\x58\x83\x67 [3]\x81\x46\x83\x74\x83\x40\x83\x43\x83\x8B\x95\xCF\x8D\x58 [4]\x81\x46\x8F\x49\x97\xB9) \x81\x46";
+// ファイル：
+inline constexpr char kFileLabel[] = "\x83\x74\x83\x40\x83\x43\x83\x8B\x81\x46";
+
+}  // namespace tfquiz::texts

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Sets up and runs every test: a warnings-as-errors build with its tests, the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target
+# for a bounded time.
+set -eu
+cd "$(dirname "$0")"
+jobs="$(nproc)"
+
+tools/setup.sh --for-tests build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ tools/setup.sh --for-tests build-fuzz -DTF_FUZZ=ON -DTF_SANITIZE=ON -DTF_TESTS=OFF -DTF_BENCH=OFF
+fuzz/run "${FUZZ_SECONDS:-20}" build-fuzz
+echo "All tests passed."

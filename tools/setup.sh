@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian packages the build needs (when missing) and builds tfquiz.
+#   tools/setup.sh [--for-tests] [BUILD_DIR [CMAKE OPTIONS...]]
+set -eu
+cd "$(dirname "$0")/.."
+
+packages="build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome"
+if [ "${1:-}" = "--for-tests" ]; then
+  shift
+  packages="$packages libgtest-dev libbenchmark-dev clang libclang-rt-dev tmux xvfb xdotool sox"
+fi
+
+missing=""
+for package in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+build_dir="${1:-build}"
+[ $# -gt 0 ] && shift
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_WERROR=ON "$@" >/dev/null
+cmake --build "$build_dir"
