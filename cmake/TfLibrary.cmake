@@ -21,7 +21,9 @@ function(tf_test name folder)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
       TF_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TF_BINARY="$<TARGET_FILE:tfquiz>")
-    add_dependencies(${name} tfquiz)
+    if(folder STREQUAL "e2e")
+      add_dependencies(${name} tfquiz)  # runs the real program
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

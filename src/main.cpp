@@ -15,6 +15,8 @@
 #include "platform/font/machine_fonts.h"
 #include "platform/headless/headless_host.h"
 #include "platform/run_time_error.h"
+#include "platform/sdl/window_frontend.h"
+#include "platform/terminal/terminal_frontend.h"
 #include "platform/text/host_text.h"
 #include "quiz/question_checker.h"
 #include "shell/command_line.h"
@@ -57,12 +59,13 @@ DosEnvironment EnvironmentFromHost(const HostOptions& options) {
 }
 
 // Runs the program on the machine until it quits; returns the exit status.
-int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions& options) {
+int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions& options,
+                 const DosEnvironment& environment) {
   MachineDevices devices(machine, glyphs);
   for (const auto& [letter, directory] : options.drives) {
     machine.files.Mount(letter, std::filesystem::absolute(directory).string());
   }
-  machine.environment = EnvironmentFromHost(options);
+  machine.environment = environment;
   Program program(machine);
   try {
     StartUp(program);
@@ -83,10 +86,11 @@ int RunHeadless(const HostOptions& options, const GlyphSource& glyphs) {
       throw HostFault(options.scriptPath + ": " + bad.what());
     }
   }
+  DosEnvironment environment = EnvironmentFromHost(options);
   HeadlessHost host(std::move(items), std::cout, options.clockCentiseconds, glyphs);
   Machine machine(host);
   host.Attach(machine);
-  return RunOnMachine(machine, glyphs, options);
+  return RunOnMachine(machine, glyphs, options, environment);
 }
 
 bool DisplayAvailable() {
@@ -123,15 +127,27 @@ int Run(const std::vector<std::string>& arguments) {
   } catch (const std::runtime_error& missing) {
     throw HostFault(missing.what());
   }
-  switch (frontend) {
-    case FrontendChoice::Headless:
-      return RunHeadless(options, *glyphs);
-    case FrontendChoice::Window:
-    case FrontendChoice::Terminal:
-    case FrontendChoice::Automatic:
-      break;
+  if (frontend == FrontendChoice::Headless) return RunHeadless(options, *glyphs);
+
+  // Bad settings are reported before the screen is taken over.
+  DosEnvironment environment = EnvironmentFromHost(options);
+  auto runProgram = [&](Machine& machine) { return RunOnMachine(machine, *glyphs, options, environment); };
+  if (frontend == FrontendChoice::Window) {
+    try {
+      return RunInWindow(WindowSettings{options.scale, options.fullscreen, options.mute}, *glyphs, runProgram);
+    } catch (const WindowUnavailable& unavailable) {
+      // Asked for by name: that is a fault. Chosen because a display seemed to be there:
+      // the terminal will do.
+      if (options.frontend == FrontendChoice::Window || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw HostFault(unavailable.what());
+      }
+    }
   }
-  throw HostFault("this front end is not available in this build (try --script=FILE)");
+  try {
+    return RunInTerminal(TerminalSettings{options.mute}, *glyphs, runProgram);
+  } catch (const TerminalUnavailable& unavailable) {
+    throw HostFault(unavailable.what());
+  }
 }
 
 }  // namespace

@@ -25,4 +25,54 @@ void LoadQuestions(const DosFileSystem& files, std::string_view path, QuestionBa
 // The same over any byte source.
 void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count);
 
+// How a field ended: what the next field begins with.
+enum class FieldEnd : uint8_t {
+  kComma,      // a comma closed it
+  kLineEnd,    // a CR (with its LF) closed it
+  kEndOfData,  // the data ended inside or right behind it
+  kNextByte,   // a byte behind a closing quote or space was left to begin the next field
+};
+
+enum class FieldKind : uint8_t { kText, kAnswer };
+
+struct TextFieldInfo {
+  bool quoted = false;  // read in the quoted form (a quote first after the spaces)
+  FieldEnd end = FieldEnd::kEndOfData;
+};
+
+struct AnswerFieldInfo {
+  static constexpr size_t kKeptBytes = 256;
+  std::string_view leadingBytes;  // the field's first bytes (NULs dropped), at most kKeptBytes
+  size_t byteCount = 0;           // the field's length in bytes
+  FieldEnd end = FieldEnd::kEndOfData;
+};
+
+// What the loader meets on its way, for tools that explain a file to its author.
+// Nothing of the program's own use depends on it.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  // A field of question questionNumber is about to be read.
+  virtual void OnFieldStart(int questionNumber, FieldKind kind) {
+    (void)questionNumber;
+    (void)kind;
+  }
+  // The text field of the question is read (stored in bank.texts).
+  virtual void OnTextField(int questionNumber, const TextFieldInfo& info) {
+    (void)questionNumber;
+    (void)info;
+  }
+  // The bytes of the answer field are read; the number is taken from them next.
+  virtual void OnAnswerField(int questionNumber, const AnswerFieldInfo& info) {
+    (void)questionNumber;
+    (void)info;
+  }
+  // The bank is full and the data go on: the rest is not read.
+  virtual void OnQuestionLimit() {}
+};
+
+// LoadQuestionsFrom, telling observer about every field.
+void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count,
+                       LoadObserver& observer);
+
 }  // namespace tfquiz

@@ -21,7 +21,9 @@ namespace {
 
 bool IsDosSeparator(char byte) { return byte == '\\' || byte == '/'; }
 
-bool IsAsciiLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool IsAsciiLetter(char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
 
 char UpperCaseLetter(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
@@ -146,7 +148,8 @@ EntryKind ClassifyHostPath(const std::string& hostPath) {
 // exact name when it exists, else the first in byte order that equals it under ASCII
 // case folding. Nothing when none does. Full-width letters are not folded, as DOS
 // does not fold them either.
-std::optional<std::string> FindEntry(const std::string& hostDirectory, const std::string& utf8Name) {
+std::optional<std::string> FindEntry(const std::string& hostDirectory,
+                                     const std::string& utf8Name) {
   struct stat status {};
   if (lstat(JoinHostPath(hostDirectory, utf8Name).c_str(), &status) == 0) return utf8Name;
   switch (errno) {
@@ -229,8 +232,8 @@ std::string DosFileSystem::ResolveFileForReading(std::string_view dosPath) const
   const auto drive = drives_.find(letter);
   if (drive == drives_.end()) RaiseError(error::kDeviceUnavailable);
 
-  // Every name is checked before the disk is touched, as DOS parses the whole path
-  // first.
+  // Every name is checked before the disk is touched, so a bad name gives the same
+  // error wherever it stands in the path.
   const bool fromRoot = !rest.empty() && IsDosSeparator(rest.front());
   std::vector<PathStep> steps;
   for (std::string_view component : SplitDosPath(rest)) {

@@ -11,9 +11,28 @@ namespace tfquiz {
 
 namespace {
 
+// FreeType's own messages, built from its error list as its documentation shows;
+// FT_Error_String gives nothing when the library was built without them.
+struct FreeTypeErrorText {
+  int code;
+  const char* text;
+};
+
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}}
+constexpr FreeTypeErrorText kFreeTypeErrorTexts[] =
+#include FT_ERRORS_H
+;
+// clang-format on
+
 std::string FreeTypeReason(FT_Error error) {
-  const char* reason = FT_Error_String(error);
-  return reason ? reason : "FreeType error " + std::to_string(error);
+  for (const FreeTypeErrorText& known : kFreeTypeErrorTexts) {
+    if (known.text && known.code == error) return known.text;
+  }
+  return "FreeType error " + std::to_string(error);
 }
 
 [[noreturn]] void Fail(const char* step, FT_Error error) {

@@ -16,7 +16,8 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kDelete = 0x7F;
 constexpr size_t kMaxLineBytes = 255;
 // 再入力してください
-constexpr char kRedoMessage[] = "\x8D\xC4\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+constexpr char kRedoMessage[] =
+    "\x8D\xC4\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
 
 // Shows the cursor for the time of the input and gives the caller back the
 // visibility it had.

@@ -32,6 +32,14 @@ struct ParsedMusic {
 
 // Parses music against the settings in force. Raises error 5 for a bad command or a
 // value out of range; nothing is changed then.
+// The language, case-insensitive, blanks ignored anywhere:
+//   C D E F G A B [# + -] [length 1-64] [dots]   a note; each dot adds half the last addition
+//   R [length] [dots]                            a rest
+//   N n (0-96)   note number at the default length: n-1 counts semitones from C of octave 1;
+//                N0 is a rest
+//   O n (1-8), > and < (within 1-8), L n (1-64), T n (32-255)
+//   V n (0-15)   accepted and dropped: the beeper has one loudness
+//   MB, MF       background and foreground play
 ParsedMusic ParseMusic(std::string_view music, const MusicSettings& settings);
 
 // Equal temperament with A of octave 4 at 1760 Hz; semitone 0 = C, 11 = B.

@@ -1,0 +1,27 @@
+#pragma once
+// The beeper on the host's sound device: an SDL audio callback that plays the sound
+// queue's timeline as a square wave, and the machine clock that goes with it.
+
+#include <memory>
+#include <ostream>
+
+#include "platform/sound/sound_queue.h"
+#include "platform/time_units.h"
+
+namespace tfquiz {
+
+class BeeperAudio {
+ public:
+  virtual ~BeeperAudio() = default;
+  // The machine clock: while sound really plays it follows the samples played, so the
+  // queue's waits keep to what is heard; otherwise the monotonic clock. Starts near 0.
+  virtual TimeNs Now() const = 0;
+  // New entries were queued; wakes the output if it sleeps.
+  virtual void SoundQueued() {}
+
+  // Opens the sound device for queue. When no device can be opened it says so once on
+  // warnings and goes on silent with the same timing; mute does the same silently.
+  static std::unique_ptr<BeeperAudio> Open(SoundQueue& queue, bool mute, std::ostream& warnings);
+};
+
+}  // namespace tfquiz

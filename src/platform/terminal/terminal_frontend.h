@@ -1,0 +1,28 @@
+#pragma once
+// The terminal front end: the machine's text screen over block-character graphics in
+// a truecolor terminal, its keyboard from raw terminal input.
+
+#include <functional>
+#include <stdexcept>
+
+#include "platform/font/glyph_source.h"
+#include "platform/machine/machine.h"
+
+namespace tfquiz {
+
+struct TerminalSettings {
+  bool mute = false;
+};
+
+// Standard input or output is not a terminal; nothing was changed.
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Takes over the terminal (raw mode, alternate screen), builds a machine on it and
+// runs runProgram, which returns the exit status; the terminal is restored on every
+// way out. Ctrl+C and SIGINT end the program with 130, SIGTERM 143, SIGHUP 129.
+int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
+                  const std::function<int(Machine&)>& runProgram);
+
+}  // namespace tfquiz

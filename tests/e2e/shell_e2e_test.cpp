@@ -1,0 +1,83 @@
+// The whole program in the headless harness: a pass through the menu, the error trap
+// on row 25, and the quit.
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace tfquiz::testing {
+namespace {
+
+std::string Row(const Dump& dump, int row) { return dump.lines.at(row - 1); }
+
+TEST(ShellEndToEnd, MissingFileShowsItsMessageOnRow25ThenTheMenuIsBack) {
+  TemporaryDirectory directory;
+  directory.Write("empty/.keep", "");
+  directory.Write("script", "key 1\nscreen\ncolors\nwait 3\nscreen\nkey 4\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path(), {"DAT=empty"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<Dump> dumps = SplitDumps(run.out);
+  ASSERT_EQ(dumps.size(), 3u) << run.out;
+
+  // The message waits out its pause after the closing sweep and the beep.
+  const Dump& error = dumps[0];
+  EXPECT_EQ(error.name, "screen");
+  EXPECT_NEAR(error.time, 0.1 + 1000.0 / 600 + 0.1, 0.0015);
+  EXPECT_EQ(Row(error, 25), std::string("  ファイル：empty\\TF.QST") + std::string(16, ' ') +
+                                "このファイルはディスク上にありません。");
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(Row(error, row), "") << row;
+  // Red from column 41 to 78.
+  const std::string& colors25 = dumps[1].lines.at(24);
+  EXPECT_EQ(colors25.substr(40, 38), std::string(38, '4'));
+  EXPECT_EQ(colors25.substr(2, 10), std::string(10, '6'));
+
+  // Three seconds later the title and menu are back.
+  const Dump& menu = dumps[2];
+  EXPECT_NEAR(menu.time, error.time + 3, 0.0015);
+  EXPECT_NE(Row(menu, 23).find("選択　([1]：総合テスト"), std::string::npos) << Row(menu, 23);
+}
+
+TEST(ShellEndToEnd, QuitEndsWithStatusZeroAndAClearedScreen) {
+  TemporaryDirectory directory;
+  directory.Write("script", "screen\nkey q\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<Dump> dumps = SplitDumps(run.out);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Row(dumps[0], 1), std::string(22, ' ') + "Ｑ．Ｚ．Ｘ．　Ｗｏｒｋｓｈｏｐ  2000");
+  EXPECT_EQ(Row(dumps[0], 25), "  ファイル：TF.QST");
+}
+
+TEST(ShellEndToEnd, ScriptThatRunsOutEndsWithStatus3) {
+  TemporaryDirectory directory;
+  directory.Write("script", "# nothing but a comment\n\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
+  EXPECT_EQ(run.status, 3) << run.err;
+}
+
+TEST(ShellEndToEnd, HostFaultsAreOneLineAndStatus1) {
+  TemporaryDirectory directory;
+  directory.Write("bad-script", "key Nonsense\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string mentions;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option"},
+      {{"--clock=25:00:00.00", "--script=bad-script"}, "--clock"},
+      {{"--script=bad-script"}, "line 1"},
+      {{"--script=missing"}, "missing"},
+      {{"--drive=1:/tmp"}, "--drive"},
+      {{"--font-dir=/nonexistent", "--frontend=headless"}, "xfonts-shinonome"},
+      {{}, "no display and no terminal"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunTfquiz(c.arguments, directory.path());
+    EXPECT_EQ(run.status, 1) << c.mentions;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "") << c.mentions;
+  }
+}
+
+}  // namespace
+}  // namespace tfquiz::testing
