@@ -72,7 +72,8 @@ int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions&
   } catch (const ProgramExit& exit) {
     return exit.status;
   } catch (const RunTimeError& unprotected) {
-    std::fprintf(stderr, "tfquiz: run-time error %d outside the error trap\n", unprotected.number());
+    std::fprintf(stderr, "tfquiz: run-time error %d outside the error trap\n",
+                 unprotected.number());
     return kProgramErrorStatus;
   }
 }
@@ -131,14 +132,18 @@ int Run(const std::vector<std::string>& arguments) {
 
   // Bad settings are reported before the screen is taken over.
   DosEnvironment environment = EnvironmentFromHost(options);
-  auto runProgram = [&](Machine& machine) { return RunOnMachine(machine, *glyphs, options, environment); };
+  auto runProgram = [&](Machine& machine) {
+    return RunOnMachine(machine, *glyphs, options, environment);
+  };
   if (frontend == FrontendChoice::Window) {
     try {
-      return RunInWindow(WindowSettings{options.scale, options.fullscreen, options.mute}, *glyphs, runProgram);
+      return RunInWindow(WindowSettings{options.scale, options.fullscreen, options.mute}, *glyphs,
+                         runProgram);
     } catch (const WindowUnavailable& unavailable) {
       // Asked for by name: that is a fault. Chosen because a display seemed to be there:
       // the terminal will do.
-      if (options.frontend == FrontendChoice::Window || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      if (options.frontend == FrontendChoice::Window || !isatty(STDIN_FILENO) ||
+          !isatty(STDOUT_FILENO)) {
         throw HostFault(unavailable.what());
       }
     }

@@ -31,7 +31,8 @@ inline constexpr int16_t kPathNotFound = 76;
 
 class RunTimeError : public std::exception {
  public:
-  explicit RunTimeError(int16_t number) : number_(number), what_("run-time error " + std::to_string(number)) {}
+  explicit RunTimeError(int16_t number)
+      : number_(number), what_("run-time error " + std::to_string(number)) {}
   int16_t number() const { return number_; }
   const char* what() const noexcept override { return what_.c_str(); }
 

@@ -43,7 +43,8 @@ void ShowResults(Machine& machine, const int16_t& right, const int16_t& wrong) {
   machine.MoveCursor(16, 35);
   machine.PrintFormatted(texts::kPercentageFormat, percentage);
   machine.MoveCursor(19, 19);
-  if (std::string_view comment = CommentFor(percentage); !comment.empty()) machine.PrintLine(comment);
+  if (std::string_view comment = CommentFor(percentage); !comment.empty())
+    machine.PrintLine(comment);
   machine.PlayMusic("O4L16GFEDC2");
 }
 

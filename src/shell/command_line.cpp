@@ -30,7 +30,8 @@ std::optional<int32_t> ParseClock(const std::string& text) {
 HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
   HostOptions options;
   size_t at = 0;
-  auto valueOf = [&](const std::string& argument, const std::string& name) -> std::optional<std::string> {
+  auto valueOf = [&](const std::string& argument,
+                     const std::string& name) -> std::optional<std::string> {
     if (argument.rfind(name + "=", 0) == 0) return argument.substr(name.size() + 1);
     return std::nullopt;
   };
@@ -42,10 +43,14 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
     }
     if (argument.rfind("--", 0) != 0) break;
     if (auto value = valueOf(argument, "--frontend")) {
-      if (*value == "sdl") options.frontend = FrontendChoice::Window;
-      else if (*value == "terminal") options.frontend = FrontendChoice::Terminal;
-      else if (*value == "headless") options.frontend = FrontendChoice::Headless;
-      else throw OptionError("--frontend must be sdl, terminal or headless, not '" + *value + "'");
+      if (*value == "sdl")
+        options.frontend = FrontendChoice::Window;
+      else if (*value == "terminal")
+        options.frontend = FrontendChoice::Terminal;
+      else if (*value == "headless")
+        options.frontend = FrontendChoice::Headless;
+      else
+        throw OptionError("--frontend must be sdl, terminal or headless, not '" + *value + "'");
     } else if (auto value = valueOf(argument, "--script")) {
       if (value->empty()) throw OptionError("--script needs a file name");
       options.scriptPath = *value;
@@ -56,7 +61,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
       options.clockCentiseconds = *clock;
     } else if (auto value = valueOf(argument, "--drive")) {
       char letter = value->empty() ? 0 : (*value)[0];
-      if (value->size() < 3 || (*value)[1] != ':' || !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+      if (value->size() < 3 || (*value)[1] != ':' ||
+          !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
         throw OptionError("--drive must be X:DIRECTORY, not '" + *value + "'");
       }
       options.drives.emplace_back(static_cast<char>(letter & ~0x20), value->substr(2));
@@ -88,30 +94,29 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-  return
-      "Usage: tfquiz [HOST OPTIONS] [--] [/D FILE] [/K]\n"
-      "A true/false quiz trainer: questions from a Shift-JIS question file (TF.QST).\n"
-      "\n"
-      "DOS command tail:\n"
-      "  /D FILE            the question file (in the directory DAT names)\n"
-      "  /K                 keep the 8 fixed colours\n"
-      "\n"
-      "Host options:\n"
-      "  --frontend=sdl|terminal|headless  where to show the machine (default: a\n"
-      "                     window when a display exists, else the terminal)\n"
-      "  --script=FILE      run headless with the keys and dumps of FILE\n"
-      "  --clock=HH:MM:SS.hh  time of day at start, headless (default 12:00:00.00)\n"
-      "  --drive=X:DIR      mount host directory DIR as DOS drive X (repeatable)\n"
-      "  --scale=N          window size as a multiple of 640x400\n"
-      "  --fullscreen       start the window in full screen\n"
-      "  --mute             no sound; every timing stays the same\n"
-      "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
-      "  --check FILE       read a question file and report what it holds\n"
-      "  --help, --version  this text, the version\n"
-      "\n"
-      "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
-      "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"
-      "130 interrupted.\n";
+  return "Usage: tfquiz [HOST OPTIONS] [--] [/D FILE] [/K]\n"
+         "A true/false quiz trainer: questions from a Shift-JIS question file (TF.QST).\n"
+         "\n"
+         "DOS command tail:\n"
+         "  /D FILE            the question file (in the directory DAT names)\n"
+         "  /K                 keep the 8 fixed colours\n"
+         "\n"
+         "Host options:\n"
+         "  --frontend=sdl|terminal|headless  where to show the machine (default: a\n"
+         "                     window when a display exists, else the terminal)\n"
+         "  --script=FILE      run headless with the keys and dumps of FILE\n"
+         "  --clock=HH:MM:SS.hh  time of day at start, headless (default 12:00:00.00)\n"
+         "  --drive=X:DIR      mount host directory DIR as DOS drive X (repeatable)\n"
+         "  --scale=N          window size as a multiple of 640x400\n"
+         "  --fullscreen       start the window in full screen\n"
+         "  --mute             no sound; every timing stays the same\n"
+         "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
+         "  --check FILE       read a question file and report what it holds\n"
+         "  --help, --version  this text, the version\n"
+         "\n"
+         "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
+         "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"
+         "130 interrupted.\n";
 }
 
 }  // namespace tfquiz

@@ -34,7 +34,8 @@ std::string PrepareCommandTail(std::string_view tail) {
   return UpperCaseAscii(tail.substr(first));
 }
 
-std::string QuestionFilePathFrom(const std::string& dataDirectory, const std::string& preparedTail) {
+std::string QuestionFilePathFrom(const std::string& dataDirectory,
+                                 const std::string& preparedTail) {
   size_t switchAt = preparedTail.find("/D");
   if (switchAt == std::string::npos) return dataDirectory + texts::kDefaultQuestionFile;
   return dataDirectory + preparedTail.substr(switchAt + 2);

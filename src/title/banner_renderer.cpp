@@ -74,8 +74,9 @@ void DrawBanner(Machine& machine, int16_t x, int16_t y, std::string_view text, i
   int16_t cellX = x;  // x + 16 * (i - 1) * dotWidth, wrapping as it goes
   for (size_t position = 0; position < text.size(); cellX = Add16(cellX, cellWidth)) {
     const BannerCharacter character = NextCharacter(text, position);
-    if (character.jisCode)
+    if (character.jisCode) {
       DrawCharacter(machine, cellX, y, *character.jisCode, dotWidth, dotHeight, color, slant);
+    }
   }
   machine.Out(port::kModeFlipFlops, kKanjiCodeAccess);
 }

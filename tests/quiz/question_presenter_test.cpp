@@ -21,8 +21,6 @@ class AskQuestionTest : public ::testing::Test {
     program.bank.count = 1;
   }
   std::string Row(int row) { return RowUtf8(machine.text, row); }
-  // Presses key at the next key wait, after keeping what the screen showed.
-  void PressAndRecord(const char* key, double afterSeconds = 0) { host.PressLater(key, afterSeconds); }
   void Ask(int16_t n = 1) { AskQuestion(program, n); }
 
   testing::TestHost host;
@@ -40,7 +38,7 @@ TEST_F(AskQuestionTest, ShowsNumberTextAndPromptInTheirColours) {
     EXPECT_EQ(machine.text.cell(13, 3).color, 6);
     EXPECT_TRUE(machine.text.cursorShown());
     EXPECT_EQ(machine.text.cursorRow(), 13);
-    EXPECT_EQ(machine.text.cursorColumn(), 3 + 24);
+    EXPECT_EQ(machine.text.cursorColumn(), 3 + 27);  // the prompt is 27 bytes
   };
   program.bank.texts[7] = "ABC";
   program.bank.answers[7] = 2;
@@ -57,7 +55,7 @@ TEST_F(AskQuestionTest, JudgesTheKeyAgainstTheStoredAnswer) {
     int16_t answer;
     const char* key;
     bool right;
-  } cases[] = {{1, "1", true}, {1, "2", false}, {2, "2", true}, {2, "1", false},
+  } cases[] = {{1, "1", true},  {1, "2", false}, {2, "2", true},  {2, "1", false},
                {0, "1", false}, {0, "2", false}, {3, "1", false}, {-1, "2", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.answer << " " << c.key);

@@ -26,10 +26,12 @@ class TestModesTest : public ::testing::Test {
       if (machine.text.cursorRow() == 13) asked.push_back(machine.text.cell(10, 4).first - '0');
     };
   }
-  // Presses an answer, then (optionally) a key during the pause.
+  // Presses an answer at the prompt, then (optionally) a key during the pause.
   void Answer(const char* key, const char* duringPause = nullptr) {
-    host.PressLater(key);
-    if (duringPause) host.PressLater(duringPause);
+    host.PressWhen(key, [this] { return machine.text.cursorRow() == 13; });
+    if (duringPause)
+      host.PressWhen(duringPause,
+                     [this] { return machine.text.cursorRow() == 16; });  // after the message
   }
 
   testing::TestHost host;
@@ -73,12 +75,11 @@ TEST_F(TestModesTest, StopKeysEndTheTestAfterTheirQuestion) {
 
 TEST_F(TestModesTest, StopKeyBehindAnotherKeyDoesNotStop) {
   // 1 ends the pause and becomes lastKey; the Esc behind it is thrown away.
-  host.PressLater("1");
   host.onKeyPressed = [this] {
     if (machine.text.cursorRow() == 13) asked.push_back(machine.text.cell(10, 4).first - '0');
-    if (asked.size() == 1 && machine.text.cursorRow() == 15) machine.keyboard.Press("\x1B");
+    if (asked.size() == 1 && machine.text.cursorRow() == 16) machine.keyboard.Press("\x1B");
   };
-  host.PressLater("1");
+  Answer("1", "1");
   Answer("2");
   Answer("1");
   RunFullTest(program);

@@ -51,7 +51,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs tfquiz with arguments in directory, with the environment changes given as
 // NAME=VALUE (NAME= alone removes the variable).
-inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& directory,
                             const std::vector<std::string>& environment = {}) {
   std::filesystem::path outPath = directory / ".stdout";
   std::filesystem::path errPath = directory / ".stderr";
@@ -71,7 +72,8 @@ inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments, const std
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(126);
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+      _exit(126);
     if (!freopen("/dev/null", "r", stdin)) _exit(126);
     std::vector<char*> argv;
     std::string binary = TF_BINARY;

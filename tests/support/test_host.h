@@ -19,8 +19,9 @@ struct OutOfKeys : std::runtime_error {
 class TestHost : public Host {
  public:
   struct ScriptedKey {
-    std::string bytes;  // pressed as one key
-    TimeNs notBeforeNs; // not pressed before this time
+    std::string bytes;                      // pressed as one key
+    TimeNs notBeforeNs;                     // not pressed before this time
+    std::function<bool()> ready = nullptr;  // if set, pressed only at a wait where it holds
   };
 
   TimeNs Now() const override { return nowNs; }
@@ -31,7 +32,8 @@ class TestHost : public Host {
     ++pumpCount;
     if (reason == WaitReason::Key && !keys.empty()) {
       TimeNs pressAt = std::max(nowNs, keys.front().notBeforeNs);
-      if (pressAt <= deadlineNs) {
+      bool ready = !keys.front().ready || keys.front().ready();
+      if (ready && pressAt <= deadlineNs) {
         nowNs = pressAt;
         machine.keyboard.Press(keys.front().bytes);
         keys.pop_front();
@@ -46,6 +48,10 @@ class TestHost : public Host {
   // Queues a key pressed at the first key wait not before the given delay from now.
   void PressLater(std::string bytes, double afterSeconds = 0) {
     keys.push_back({std::move(bytes), nowNs + SecondsToNs(afterSeconds)});
+  }
+  // Queues a key pressed at the first key wait where ready() holds.
+  void PressWhen(std::string bytes, std::function<bool()> ready) {
+    keys.push_back({std::move(bytes), nowNs, std::move(ready)});
   }
 
   TimeNs nowNs = 0;

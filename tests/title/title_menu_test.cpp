@@ -42,7 +42,7 @@ TEST_F(TitleMenuTest, KeyTableChoosesAndEchoes) {
     const char* key;
     int16_t choice;
     const char* echo;
-  } cases[] = {{"1", 1, "1"}, {"2", 2, "2"}, {"4", 4, "4"}, {"\r", 1, "1"},
+  } cases[] = {{"1", 1, "1"}, {"2", 2, "2"}, {"4", 4, "4"},   {"\r", 1, "1"},
                {"q", 4, "4"}, {"Q", 4, "4"}, {"\x1B", 4, "4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.echo);
@@ -75,7 +75,8 @@ TEST_F(TitleMenuTest, ScreenTextColoursAndCursorBeforeTheChoice) {
   host.onKeyPressed = [&] {
     if (!host.keys.empty()) return;
     EXPECT_EQ(Row(1), std::string(22, ' ') + "Ｑ．Ｚ．Ｘ．　Ｗｏｒｋｓｈｏｐ  2000");
-    EXPECT_EQ(Row(23), "  選択　([1]：総合テスト [2]：ランダムテスト [3]：ファイル変更 [4]：終了) ：");
+    EXPECT_EQ(Row(23),
+              "  選択　([1]：総合テスト [2]：ランダムテスト [3]：ファイル変更 [4]：終了) ：");
     EXPECT_EQ(Row(25), "  ファイル：TF.QST");
     EXPECT_EQ(machine.text.cell(1, 23).color, 4);
     EXPECT_EQ(machine.text.cell(1, 27).color, 2);
@@ -112,7 +113,8 @@ TEST_F(TitleMenuTest, ClosingEffectStepsTheControllerWith1000FallingTones) {
   EXPECT_EQ(csrform, expected);
   std::vector<SoundEvent> tones = machine.sound.TakeLog();
   ASSERT_EQ(tones.size(), 1000u);
-  for (size_t i = 0; i < tones.size(); ++i) EXPECT_EQ(tones[i].frequencyHz, 1050.0 - static_cast<double>(i));
+  for (size_t i = 0; i < tones.size(); ++i)
+    EXPECT_EQ(tones[i].frequencyHz, 1050.0 - static_cast<double>(i));
   EXPECT_NEAR(NsToSeconds(tones.back().endNs() - tones.front().startNs), 1000.0 / 600, 1e-5);
   EXPECT_EQ(machine.graphics.rasterLinesPerPageLine(), 2);
   EXPECT_EQ(Row(25), "  ファイル：TF.QST");

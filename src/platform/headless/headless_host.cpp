@@ -21,14 +21,15 @@ std::string Format(const char* format, auto... values) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::vector<ScriptItem> items, std::ostream& out, int32_t startTimeOfDayCs,
-                           const GlyphSource& glyphs)
+HeadlessHost::HeadlessHost(std::vector<ScriptItem> items, std::ostream& out,
+                           int32_t startTimeOfDayCs, const GlyphSource& glyphs)
     : items_(std::move(items)), out_(out), startTimeOfDayCs_(startTimeOfDayCs), glyphs_(glyphs) {}
 
 void HeadlessHost::Attach(Machine& machine) {
   // The logs grow with the run, so they are kept only when a dump will read them.
   auto wants = [this](ScriptItem::Kind kind) {
-    return std::any_of(items_.begin(), items_.end(), [kind](const ScriptItem& item) { return item.kind == kind; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [kind](const ScriptItem& item) { return item.kind == kind; });
   };
   machine.sound.EnableLog(wants(ScriptItem::Kind::Sound));
   machine.ports.EnableLog(wants(ScriptItem::Kind::Ports));
@@ -38,7 +39,9 @@ int32_t HeadlessHost::TimeOfDayCentiseconds() const {
   return static_cast<int32_t>((startTimeOfDayCs_ + nowNs_ / (kNsPerSecond / 100)) % 8'640'000);
 }
 
-void HeadlessHost::DumpHeader(const char* name) { out_ << "--- " << name << Format(" %.3f", NsToSeconds(nowNs_)) << "\n"; }
+void HeadlessHost::DumpHeader(const char* name) {
+  out_ << "--- " << name << Format(" %.3f", NsToSeconds(nowNs_)) << "\n";
+}
 
 void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
   switch (item.kind) {
@@ -60,8 +63,9 @@ void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
     case ScriptItem::Kind::Ports:
       DumpHeader("ports");
       for (const PortAccess& access : machine.ports.TakeLog()) {
-        out_ << Format("%s 0x%02X 0x%02X\n", access.direction == PortAccess::Direction::Out ? "out" : "in",
-                       access.port, access.value);
+        out_ << Format("%s 0x%02X 0x%02X\n",
+                       access.direction == PortAccess::Direction::Out ? "out" : "in", access.port,
+                       access.value);
       }
       break;
     case ScriptItem::Kind::Snapshot: {

@@ -12,9 +12,8 @@ namespace {
 
 const std::map<std::string_view, std::string_view>& NamedKeys() {
   static const std::map<std::string_view, std::string_view> keys = {
-      {"Enter", "\x0D"}, {"Esc", "\x1B"},   {"Space", " "},   {"Backspace", "\x08"},
-      {"Tab", "\x09"},   {"Up", "\x1E"},    {"Down", "\x1F"}, {"Left", "\x1D"},
-      {"Right", "\x1C"},
+      {"Enter", "\x0D"}, {"Esc", "\x1B"},  {"Space", " "},   {"Backspace", "\x08"}, {"Tab", "\x09"},
+      {"Up", "\x1E"},    {"Down", "\x1F"}, {"Left", "\x1D"}, {"Right", "\x1C"},
   };
   return keys;
 }
@@ -31,7 +30,8 @@ int HexDigit(char c) {
 }
 
 std::string KeyBytes(std::string_view token, int line) {
-  if (auto named = NamedKeys().find(token); named != NamedKeys().end()) return std::string(named->second);
+  if (auto named = NamedKeys().find(token); named != NamedKeys().end())
+    return std::string(named->second);
   if (token.size() == 1 && token[0] > 0x20 && token[0] < 0x7F) return std::string(token);
   if (token.size() == 4 && token[0] == '\\' && token[1] == 'x' && HexDigit(token[2]) >= 0 &&
       HexDigit(token[3]) >= 0) {
@@ -48,7 +48,8 @@ void AddTypedKeys(std::string_view text, int line, std::vector<ScriptItem>& item
     size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     std::string_view character = text.substr(at, length);
     auto bytes = Utf8ToShiftJis(character);
-    if (!bytes || bytes->empty()) Fail(line, "'" + std::string(character) + "' has no Shift-JIS form");
+    if (!bytes || bytes->empty())
+      Fail(line, "'" + std::string(character) + "' has no Shift-JIS form");
     items.push_back({ScriptItem::Kind::Key, *bytes, 0, "", line});
     at += length;
   }
@@ -99,7 +100,8 @@ std::vector<ScriptItem> ParseScript(std::string_view text) {
     } else if (command == "wait") {
       double seconds = -1;
       if (words.size() == 2) {
-        auto [ptr, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), seconds);
+        auto [ptr, ec] =
+            std::from_chars(words[1].data(), words[1].data() + words[1].size(), seconds);
         if (ec != std::errc() || ptr != words[1].data() + words[1].size()) seconds = -1;
       }
       if (words.size() != 2 || !(seconds >= 0) || !std::isfinite(seconds) || seconds > 1e6) {
@@ -116,7 +118,8 @@ std::vector<ScriptItem> ParseScript(std::string_view text) {
           {"sound", ScriptItem::Kind::Sound},
           {"ports", ScriptItem::Kind::Ports}};
       auto dump = dumps.find(command);
-      if (dump == dumps.end() || words.size() != 1) Fail(line, "unknown item '" + std::string(content) + "'");
+      if (dump == dumps.end() || words.size() != 1)
+        Fail(line, "unknown item '" + std::string(content) + "'");
       items.push_back({dump->second, "", 0, "", line});
     }
     if (end == text.size()) break;

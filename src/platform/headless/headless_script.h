@@ -10,10 +10,10 @@ namespace tfquiz {
 
 struct ScriptItem {
   enum class Kind { Key, Wait, Screen, Colors, Snapshot, Sound, Ports } kind;
-  std::string keyBytes;   // Key: the bytes of one key press (Shift-JIS)
-  double waitSeconds = 0; // Wait
-  std::string path;       // Snapshot: host path of the PNG
-  int line = 0;           // where it stands in the script, for messages
+  std::string keyBytes;    // Key: the bytes of one key press (Shift-JIS)
+  double waitSeconds = 0;  // Wait
+  std::string path;        // Snapshot: host path of the PNG
+  int line = 0;            // where it stands in the script, for messages
 };
 
 struct ScriptError : std::runtime_error {

@@ -15,7 +15,8 @@ void Require(bool valid) {
 }  // namespace
 
 void Machine::SetScreenMode(std::optional<int16_t> mode, std::optional<int16_t> colorMode,
-                            std::optional<int16_t> activePage, std::optional<int16_t> displayedPage) {
+                            std::optional<int16_t> activePage,
+                            std::optional<int16_t> displayedPage) {
   if (mode) Require(*mode == 0 || *mode == 84);
   if (colorMode) Require(*colorMode == 0 || *colorMode == 3);
   if (activePage) Require(*activePage == 0 || *activePage == 1);

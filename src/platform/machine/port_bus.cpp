@@ -9,7 +9,8 @@ void PortBus::Out(uint16_t port, uint8_t value) {
 
 uint8_t PortBus::In(uint16_t port) {
   uint8_t value = 0xFF;  // an open bus reads all ones
-  if (auto handler = inHandlers_.find(port); handler != inHandlers_.end()) value = handler->second();
+  if (auto handler = inHandlers_.find(port); handler != inHandlers_.end())
+    value = handler->second();
   if (logEnabled_) log_.push_back({PortAccess::Direction::In, port, value});
   return value;
 }

@@ -54,13 +54,15 @@ void ComposeGraphics(const GraphicsScreen& graphics, Frame& frame) {
   const int page = graphics.displayedPage();
   const int height = graphics.pageHeight();
   std::array<Rgb, 16> colors;
-  for (int value = 0; value < 16; ++value) colors[value] = graphics.ColorOf(static_cast<uint8_t>(value));
+  for (int value = 0; value < 16; ++value)
+    colors[value] = graphics.ColorOf(static_cast<uint8_t>(value));
   const bool lines200 = graphics.displayMode() == DisplayMode::Lines200;
   const int repeat = lines200 ? graphics.rasterLinesPerPageLine() : 1;
   for (int y = 0; y < kFrameHeight; ++y) {
     Rgb* out = &frame.at(0, y);
     int pageLine = y / repeat;
-    bool dark = pageLine >= height || (lines200 && graphics.repeatedLinesBlank() && y % repeat != 0);
+    bool dark =
+        pageLine >= height || (lines200 && graphics.repeatedLinesBlank() && y % repeat != 0);
     if (dark) {
       std::fill(out, out + kFrameWidth, Rgb{});
       continue;

@@ -85,7 +85,8 @@ void GraphicsScreen::FillBox(int x1, int y1, int x2, int y2, int entry) {
   uint8_t value = static_cast<uint8_t>(colorMode_ == ColorMode::Digital8 ? entry & 7 : entry & 15);
   auto& page = pages_[activePage_];
   for (int y = y1; y <= y2; ++y) {
-    std::fill(page.begin() + y * kGraphicsWidth + x1, page.begin() + y * kGraphicsWidth + x2 + 1, value);
+    std::fill(page.begin() + y * kGraphicsWidth + x1, page.begin() + y * kGraphicsWidth + x2 + 1,
+              value);
   }
   Touch();
 }

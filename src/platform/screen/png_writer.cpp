@@ -33,7 +33,8 @@ void WritePng(const Frame& frame, const std::string& hostPath) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + hostPath + ": " + std::strerror(errno));
+  if (std::fflush(file.get()) != 0)
+    throw std::runtime_error("cannot write " + hostPath + ": " + std::strerror(errno));
 }
 
 }  // namespace tfquiz

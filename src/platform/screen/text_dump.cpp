@@ -45,7 +45,8 @@ std::string ColorsDump(const TextScreen& screen) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
   std::string dump;
   for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column) dump += kDigits[screen.cell(row, column).color & 31];
+    for (int column = 1; column <= kTextColumns; ++column)
+      dump += kDigits[screen.cell(row, column).color & 31];
     dump += '\n';
   }
   return dump;

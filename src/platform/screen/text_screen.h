@@ -17,10 +17,10 @@ inline constexpr int kTextRows = 25;
 enum class CellPart : uint8_t { Single, Left, Right };
 
 struct TextCell {
-  uint8_t first = 0x20;   // the byte, or the lead byte of a double-byte character
-  uint8_t second = 0;     // the trail byte of a double-byte character
+  uint8_t first = 0x20;  // the byte, or the lead byte of a double-byte character
+  uint8_t second = 0;    // the trail byte of a double-byte character
   CellPart part = CellPart::Single;
-  uint8_t color = 7;      // 0-7 colour, +8 reverse, +16 blinking
+  uint8_t color = 7;  // 0-7 colour, +8 reverse, +16 blinking
   bool operator==(const TextCell&) const = default;
 };
 

@@ -1,0 +1,143 @@
+#include "platform/terminal/terminal_picture.h"
+
+#include "platform/screen/text_dump.h"
+#include "platform/terminal/character_width.h"
+#include "platform/terminal/quadrant_fit.h"
+
+namespace tfquiz {
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kQuarterWidth = kCellWidth / 2;
+constexpr int kQuarterHeight = kCellHeight / 2;
+constexpr int kQuarterDots = kQuarterWidth * kQuarterHeight;
+
+Rgb Average(Rgb a, Rgb b) {
+  auto mean = [](int x, int y) { return static_cast<uint8_t>((x + y + 1) / 2); };
+  return Rgb{mean(a.r, b.r), mean(a.g, b.g), mean(a.b, b.b)};
+}
+
+// Only characters a terminal prints as they are: no C0 or C1 control, no DEL.
+bool IsPrintableCharacter(std::string_view utf8) {
+  const long code = DecodeOneUtf8(utf8);
+  return code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
+}
+
+}  // namespace
+
+Rgb GraphicsCell::Mean() const {
+  int r = 0, g = 0, b = 0;
+  for (const Rgb& quarter : quarters) {
+    r += quarter.r;
+    g += quarter.g;
+    b += quarter.b;
+  }
+  return Rgb{static_cast<uint8_t>((r + 2) / 4), static_cast<uint8_t>((g + 2) / 4), static_cast<uint8_t>((b + 2) / 4)};
+}
+
+void MeasureGraphicsCells(const Frame& graphics, GraphicsCells& cells) {
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      GraphicsCell& cell = cells[row * kTextColumns + column];
+      for (int quarter = 0; quarter < 4; ++quarter) {
+        const int left = column * kCellWidth + (quarter & 1) * kQuarterWidth;
+        const int top = row * kCellHeight + (quarter >> 1) * kQuarterHeight;
+        int r = 0, g = 0, b = 0;
+        for (int y = top; y < top + kQuarterHeight; ++y) {
+          const Rgb* dots = &graphics.at(left, y);
+          for (int x = 0; x < kQuarterWidth; ++x) {
+            r += dots[x].r;
+            g += dots[x].g;
+            b += dots[x].b;
+          }
+        }
+        auto mean = [](int total) { return static_cast<uint8_t>((total + kQuarterDots / 2) / kQuarterDots); };
+        cell.quarters[quarter] = Rgb{mean(r), mean(g), mean(b)};
+      }
+    }
+  }
+}
+
+PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf)
+    : depth_(depth), columnsOf_(std::move(columnsOf)) {}
+
+const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
+  const uint32_t key = static_cast<uint32_t>(cell.first) << 16 | static_cast<uint32_t>(cell.second) << 8 |
+                       static_cast<uint32_t>(cell.part);
+  auto [entry, inserted] = shownText_.try_emplace(key);
+  if (inserted) {
+    std::string utf8 = CellUtf8(cell);
+    int columns = IsPrintableCharacter(utf8) ? columnsOf_(utf8) : 0;
+    if (columns > 0) entry->second = ShownText{std::move(utf8), columns};
+  }
+  return entry->second;
+}
+
+TerminalCell PictureBuilder::BlockCell(const GraphicsCell& graphics) const {
+  QuadrantBlock block = FitQuadrants(graphics.quarters);
+  TerminalCell cell;
+  cell.fg = ShownColor(block.fg, depth_);
+  cell.bg = ShownColor(block.bg, depth_);
+  // Two colours that the terminal shows alike are one.
+  cell.blockMask = cell.fg == cell.bg ? 0 : block.mask;
+  if (cell.blockMask == 0) cell.fg = cell.bg;
+  return cell;
+}
+
+void PictureBuilder::Build(const TextScreen& text, const GraphicsCells& graphics, BlinkPhase phase,
+                           TerminalPicture& picture) {
+  static const ShownText kNothing;
+  lastPictureBlinks_ = false;
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns;) {
+      const TextCell& cell = text.cell(row, column);
+      const int index = (row - 1) * kTextColumns + (column - 1);
+      // A half of a double-byte character without its other half shows as a blank.
+      const bool pair = cell.part == CellPart::Left && column < kTextColumns &&
+                        text.cell(row, column + 1).part == CellPart::Right;
+      const int span = pair ? 2 : 1;
+      const ShownText& shown = cell.part == CellPart::Single || pair ? TextOf(cell) : kNothing;
+      const bool hasCharacter = !shown.utf8.empty() && shown.utf8 != " " && shown.columns == span;
+      const bool wideInOneColumn = pair && !shown.utf8.empty() && shown.columns == 1;
+      const bool visible = hasCharacter || wideInOneColumn;
+      const bool blinking = cell.color & 16;
+      const bool reverse = cell.color & 8;
+      if (blinking && (visible || reverse)) lastPictureBlinks_ = true;
+      const bool hidden = blinking && !phase.blinkingTextShown;
+
+      if (hidden || !(visible || reverse)) {
+        for (int part = 0; part < span; ++part) picture.cells[index + part] = BlockCell(graphics[index + part]);
+        column += span;
+        continue;
+      }
+      const Rgb behind = ShownColor(pair ? Average(graphics[index].Mean(), graphics[index + 1].Mean())
+                                         : graphics[index].Mean(),
+                                    depth_);
+      const Rgb ink = ShownColor(TextColorRgb(cell.color & 7), depth_);
+      TerminalCell shownCell;
+      shownCell.kind = TerminalCell::Kind::Character;
+      shownCell.text = visible ? shown.utf8 : " ";
+      shownCell.fg = reverse ? behind : ink;
+      shownCell.bg = reverse ? ink : behind;
+      picture.cells[index] = shownCell;
+      if (pair) {
+        TerminalCell second;
+        if (hasCharacter) {
+          second.kind = TerminalCell::Kind::WideRight;
+        } else {
+          // Drawn in one column by the terminal, or not at all: a blank keeps the
+          // columns after it where the machine has them.
+          second = shownCell;
+          second.text = " ";
+        }
+        picture.cells[index + 1] = second;
+      }
+      column += span;
+    }
+  }
+  picture.cursor = TerminalCursor{text.cursorShown() && phase.cursorShown, text.cursorRow(), text.cursorColumn()};
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,391 @@
+#include "quiz/question_fields.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/run_time_error.h"
+#include "platform/text/shift_jis.h"
+#include "quiz/answer_number.h"
+
+namespace tfquiz {
+
+namespace {
+
+constexpr uint8_t kNul = 0x00;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kQuote = 0x22;
+constexpr uint8_t kComma = 0x2C;
+// The ideographic space "　" is 0x81 0x40.
+constexpr uint8_t kIdeographicSpaceLead = 0x81;
+constexpr uint8_t kIdeographicSpaceTrail = 0x40;
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr uint64_t kEveryHighBit = 0x8080808080808080ULL;
+
+// Nonzero when some byte of word equals value (exact for the lowest such byte).
+constexpr uint64_t MatchBytes(uint64_t word, uint8_t value) {
+  const uint64_t difference = word ^ (kEveryByte * value);
+  return (difference - kEveryByte) & ~difference & kEveryHighBit;
+}
+
+// The first byte in [from, to) that is one of kStops, or to. Texts run to many
+// kilobytes, so whole words are tested at a time.
+template <uint8_t... kStops>
+const uint8_t* FindStop(const uint8_t* from, const uint8_t* to) {
+  while (to - from >= 16) {
+    uint64_t low;
+    uint64_t high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 8, 8);
+    if (((MatchBytes(low, kStops) | ...) | (MatchBytes(high, kStops) | ...)) != 0) break;
+    from += 16;
+  }
+  while (from < to && !((*from == kStops) || ...)) ++from;
+  return from;
+}
+
+[[noreturn]] void RaiseTextTooLong() { RaiseError(error::kIllegalFunctionCall); }
+
+void AppendWithinLimit(std::string& text, const uint8_t* bytes, size_t count) {
+  if (count > kMaxTextBytes - text.size()) RaiseTextTooLong();
+  text.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+// Spaces in front of either kind of field; data that end there leave the field unread.
+void SkipSpacesBeforeField(BufferedReader& input) {
+  while (input.Peek() == kSpace) input.Skip();
+  if (input.AtEnd()) RaiseError(error::kInputPastEnd);
+}
+
+// Behind a closing quote or an answer's closing space (its spaces already skipped): a
+// comma or a line end belongs to this field, any other byte to the next one.
+FieldEnd TakeSeparator(BufferedReader& input) {
+  const int next = input.Peek();
+  if (next == BufferedReader::kEndOfData) return FieldEnd::kEndOfData;
+  if (next == kComma) {
+    input.Skip();
+    return FieldEnd::kComma;
+  }
+  if (next == kCr) {
+    input.Skip();
+    if (input.Peek() == kLf) input.Skip();
+    return FieldEnd::kLineEnd;
+  }
+  return FieldEnd::kNextByte;
+}
+
+// Whether text[index] begins a character. Shift-JIS cannot be read backwards in
+// general, but a byte outside the lead-byte range always ends a character, so the
+// parity of the lead-range bytes right before index decides.
+bool BeginsCharacter(const std::string& text, size_t index) {
+  size_t leadRangeBytes = 0;
+  while (index > leadRangeBytes &&
+         IsLeadByte(static_cast<uint8_t>(text[index - leadRangeBytes - 1]))) {
+    ++leadRangeBytes;
+  }
+  return leadRangeBytes % 2 == 0;
+}
+
+bool EndsInOpenLeadByte(const std::string& text) {
+  return !text.empty() && IsLeadByte(static_cast<uint8_t>(text.back())) &&
+         BeginsCharacter(text, text.size() - 1);
+}
+
+// Spaces and ideographic spaces at the end of a plain text go; tabs stay.
+void TrimTrailingBlanks(std::string& text) {
+  size_t length = text.size();
+  for (;;) {
+    if (length >= 1 && static_cast<uint8_t>(text[length - 1]) == kSpace) {
+      --length;  // 0x20 is never the second byte of a character
+    } else if (length >= 2 && static_cast<uint8_t>(text[length - 1]) == kIdeographicSpaceTrail &&
+               static_cast<uint8_t>(text[length - 2]) == kIdeographicSpaceLead &&
+               BeginsCharacter(text, length - 2)) {
+      length -= 2;
+    } else {
+      break;
+    }
+  }
+  text.resize(length);
+}
+
+TextFieldInfo ReadQuotedText(BufferedReader& input, std::string& text) {
+  TextFieldInfo info;
+  info.quoted = true;
+  for (;;) {
+    if (input.AtEnd()) {  // an unclosed quote runs to the end of the data
+      info.end = FieldEnd::kEndOfData;
+      return info;
+    }
+    const uint8_t* start = input.position();
+    const uint8_t* stop = FindStop<kQuote, kNul>(start, input.end());
+    AppendWithinLimit(text, start, static_cast<size_t>(stop - start));
+    input.SetPosition(stop);
+    if (stop == input.end()) continue;
+    const uint8_t stopByte = *stop;
+    input.Skip();
+    if (stopByte == kQuote) break;
+  }
+  while (input.Peek() == kSpace) input.Skip();
+  info.end = TakeSeparator(input);
+  return info;
+}
+
+// The plain form: the field runs to a comma or CR; what it keeps is trimmed of blanks
+// at the start, and of spaces at the end. A quote first after the leading blanks still
+// opens a quoted part, which then ends at the field's end at the latest.
+class PlainTextReader {
+ public:
+  PlainTextReader(BufferedReader& input, std::string& text) : input_(input), text_(text) {}
+
+  TextFieldInfo Read() {
+    TextFieldInfo info;
+    info.end = ReadField();
+    Finish();
+    return info;
+  }
+
+ private:
+  enum class Phase : uint8_t {
+    kLeadingBlanks,
+    kBody,
+    kBeyondLimit,  // the body passed kMaxTextBytes: only trailing blanks may follow
+    kInQuotes,
+    kBehindQuotes,
+  };
+
+  FieldEnd ReadField() {
+    bool afterDroppedLf = false;
+    for (;;) {
+      const int next = input_.Peek();
+      if (next == BufferedReader::kEndOfData) return FieldEnd::kEndOfData;
+      if (next == kComma) {
+        input_.Skip();
+        return FieldEnd::kComma;
+      }
+      if (next == kCr) {
+        input_.Skip();
+        // An LF that ran lines together takes the CR behind it along, so LF CR does
+        // not end the field.
+        if (afterDroppedLf) {
+          afterDroppedLf = false;
+          continue;
+        }
+        if (input_.Peek() == kLf) input_.Skip();
+        return FieldEnd::kLineEnd;
+      }
+      if (next == kLf || next == kNul) {
+        input_.Skip();
+        afterDroppedLf = next == kLf;
+        continue;
+      }
+      afterDroppedLf = false;
+      TakeContent(static_cast<uint8_t>(next));
+    }
+  }
+
+  // next: the byte at the reader's position, neither a separator nor a dropped byte.
+  void TakeContent(uint8_t next) {
+    switch (phase_) {
+      case Phase::kLeadingBlanks:
+        TakeLeadingByte(next);
+        return;
+      case Phase::kBody:
+        TakeBodyRun();
+        return;
+      case Phase::kBeyondLimit:
+        input_.Skip();
+        TakeByteBeyondLimit(next);
+        return;
+      case Phase::kInQuotes: {
+        const uint8_t* start = input_.position();
+        const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul, kQuote>(start, input_.end());
+        AppendWithinLimit(text_, start, static_cast<size_t>(stop - start));
+        input_.SetPosition(stop);
+        if (stop != input_.end() && *stop == kQuote) {
+          input_.Skip();
+          phase_ = Phase::kBehindQuotes;
+        }
+        return;
+      }
+      case Phase::kBehindQuotes:
+        input_.SetPosition(FindStop<kComma, kCr, kLf, kNul>(input_.position(), input_.end()));
+        return;
+    }
+  }
+
+  void TakeLeadingByte(uint8_t byte) {
+    if (leadOfBlankPending_) {
+      leadOfBlankPending_ = false;
+      if (byte == kIdeographicSpaceTrail) {
+        input_.Skip();
+        return;
+      }
+      text_.push_back(static_cast<char>(kIdeographicSpaceLead));
+      phase_ = Phase::kBody;  // byte is taken by the body
+      return;
+    }
+    if (byte == kSpace || byte == kTab) {
+      input_.Skip();
+    } else if (byte == kIdeographicSpaceLead) {
+      input_.Skip();
+      leadOfBlankPending_ = true;
+    } else if (byte == kQuote) {
+      input_.Skip();
+      phase_ = Phase::kInQuotes;
+    } else {
+      phase_ = Phase::kBody;
+    }
+  }
+
+  void TakeBodyRun() {
+    const uint8_t* start = input_.position();
+    const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul>(start, input_.end());
+    const size_t run = static_cast<size_t>(stop - start);
+    const size_t room = kMaxTextBytes - text_.size();
+    if (run <= room) {
+      text_.append(reinterpret_cast<const char*>(start), run);
+      input_.SetPosition(stop);
+      return;
+    }
+    // What follows the limit is not kept: blanks there would be trimmed anyway, and
+    // anything else makes the text too long.
+    text_.append(reinterpret_cast<const char*>(start), room);
+    input_.SetPosition(start + room);
+    phase_ = Phase::kBeyondLimit;
+    if (EndsInOpenLeadByte(text_)) {
+      beyondLead_ = static_cast<uint8_t>(text_.back());
+      beyondLeadIsKept_ = true;
+    }
+  }
+
+  void TakeByteBeyondLimit(uint8_t byte) {
+    if (beyondLead_ != 0) {
+      const uint8_t lead = beyondLead_;
+      beyondLead_ = 0;
+      if (IsTrailByte(byte)) {
+        if (lead != kIdeographicSpaceLead || byte != kIdeographicSpaceTrail) RaiseTextTooLong();
+        if (beyondLeadIsKept_) keptLeadEndsInBlank_ = true;
+        return;
+      }
+      if (!beyondLeadIsKept_) RaiseTextTooLong();  // a lone lead byte is a character too
+    }
+    beyondLeadIsKept_ = false;
+    if (byte == kSpace) return;
+    if (IsLeadByte(byte)) {
+      beyondLead_ = byte;
+      return;
+    }
+    RaiseTextTooLong();
+  }
+
+  void Finish() {
+    switch (phase_) {
+      case Phase::kLeadingBlanks:
+        // A field that ends in a lead byte keeps it; nothing behind the field is looked at.
+        if (leadOfBlankPending_) text_.push_back(static_cast<char>(kIdeographicSpaceLead));
+        return;
+      case Phase::kBeyondLimit:
+        if (beyondLead_ != 0 && !beyondLeadIsKept_) RaiseTextTooLong();
+        if (keptLeadEndsInBlank_) text_.pop_back();
+        TrimTrailingBlanks(text_);
+        return;
+      case Phase::kBody:
+        TrimTrailingBlanks(text_);
+        return;
+      case Phase::kInQuotes:
+      case Phase::kBehindQuotes:
+        return;
+    }
+  }
+
+  BufferedReader& input_;
+  std::string& text_;
+  Phase phase_ = Phase::kLeadingBlanks;
+  bool leadOfBlankPending_ = false;   // a 0x81 among the leading blanks, trail not yet seen
+  uint8_t beyondLead_ = 0;            // a lead byte at or past the limit, trail not yet seen
+  bool beyondLeadIsKept_ = false;     // ... and it is the last byte kept
+  bool keptLeadEndsInBlank_ = false;  // the last byte kept began an ideographic space
+};
+
+}  // namespace
+
+TextFieldInfo ReadTextField(BufferedReader& input, std::string& text) {
+  text.clear();
+  SkipSpacesBeforeField(input);
+  if (input.Peek() == kQuote) {
+    input.Skip();
+    return ReadQuotedText(input, text);
+  }
+  return PlainTextReader(input, text).Read();
+}
+
+int16_t ReadAnswerField(BufferedReader& input, int questionNumber, LoadObserver* observer) {
+  SkipSpacesBeforeField(input);
+  AnswerNumberReader number;
+  std::array<char, AnswerFieldInfo::kKeptBytes> keptBytes;
+  size_t keptCount = 0;
+  const size_t keepLimit = observer != nullptr ? keptBytes.size() : 0;
+  size_t byteCount = 0;
+  bool afterLf = false;
+  FieldEnd end = FieldEnd::kEndOfData;
+  for (;;) {
+    const int next = input.Peek();
+    if (next == BufferedReader::kEndOfData) break;
+    if (next == kComma) {
+      input.Skip();
+      end = FieldEnd::kComma;
+      break;
+    }
+    if (next == kSpace) {
+      input.Skip();
+      while (input.Peek() == kSpace) input.Skip();
+      end = TakeSeparator(input);
+      break;
+    }
+    if (next == kCr) {
+      input.Skip();
+      if (afterLf) {  // the CR of an LF CR pair does not end the field
+        afterLf = false;
+        continue;
+      }
+      if (input.Peek() == kLf) input.Skip();
+      end = FieldEnd::kLineEnd;
+      break;
+    }
+    if (next == kNul) {
+      input.Skip();
+      afterLf = false;
+      continue;
+    }
+    if (number.finished() && keptCount == keepLimit) {
+      // The value is decided; the rest of the field only has to be passed over.
+      const uint8_t* stop =
+          FindStop<kComma, kSpace, kCr, kLf, kNul>(input.position(), input.end());
+      if (stop != input.position()) {
+        byteCount += static_cast<size_t>(stop - input.position());
+        input.SetPosition(stop);
+        afterLf = false;
+        continue;
+      }
+    }
+    // LF stays in the field: the number reading passes over it.
+    input.Skip();
+    afterLf = next == kLf;
+    number.Feed(static_cast<uint8_t>(next));
+    if (keptCount < keepLimit) keptBytes[keptCount++] = static_cast<char>(next);
+    ++byteCount;
+  }
+  if (observer != nullptr) {
+    AnswerFieldInfo info;
+    info.leadingBytes = std::string_view(keptBytes.data(), keptCount);
+    info.byteCount = byteCount;
+    info.end = end;
+    observer->OnAnswerField(questionNumber, info);
+  }
+  return number.Finish();
+}
+
+}  // namespace tfquiz

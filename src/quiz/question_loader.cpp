@@ -1,0 +1,90 @@
+#include "quiz/question_loader.h"
+
+#include <new>
+#include <string>
+
+#include "platform/dos/dos_file.h"
+#include "platform/run_time_error.h"
+#include "quiz/buffered_reader.h"
+#include "quiz/question_fields.h"
+
+namespace tfquiz {
+
+namespace {
+
+class DosFileSource final : public ByteSource {
+ public:
+  DosFileSource(const DosFileSystem& files, std::string_view path) : file_(files, path) {}
+  size_t Read(uint8_t* buffer, size_t size) override { return file_.Read(buffer, size); }
+
+ private:
+  DosFile file_;
+};
+
+// A text is read aside and swapped into its entry once complete, so an entry keeps
+// its old text when the field fails; the entry's old buffer is reused for the next
+// field. A buffer far larger than its new text (left from an earlier, longer file) is
+// given back rather than kept for the rest of the run.
+void StoreText(std::string& entry, std::string& fieldText) {
+  entry.swap(fieldText);
+  if (entry.capacity() > 2 * entry.size() + 256) entry.shrink_to_fit();
+}
+
+void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
+  BufferedReader input(source);
+  std::string fieldText;
+  int questionNumber = 0;
+  for (;;) {
+    if (questionNumber == kMaxQuestions) {
+      // The bank is full: nothing more is read, unless someone asks what is left.
+      if (observer != nullptr && !input.AtEnd()) observer->OnQuestionLimit();
+      break;
+    }
+    if (input.AtEnd()) break;
+    ++questionNumber;
+    if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kText);
+    const TextFieldInfo textInfo = ReadTextField(input, fieldText);
+    StoreText(bank.texts[questionNumber], fieldText);
+    if (observer != nullptr) observer->OnTextField(questionNumber, textInfo);
+    if (input.AtEnd()) {
+      // A text without an answer stays in its entry but is no question.
+      --questionNumber;
+      break;
+    }
+    if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kAnswer);
+    bank.answers[questionNumber] = ReadAnswerField(input, questionNumber, observer);
+  }
+  count = static_cast<int16_t>(questionNumber);
+}
+
+void LoadReportingMemory(ByteSource& source, QuestionBank& bank, int16_t& count,
+                         LoadObserver* observer) {
+  try {
+    Load(source, bank, count, observer);
+  } catch (const std::bad_alloc&) {
+    RaiseError(error::kOutOfStringSpace);
+  }
+}
+
+}  // namespace
+
+void LoadQuestions(const DosFileSystem& files, std::string_view path, QuestionBank& bank,
+                   int16_t& count) {
+  try {
+    DosFileSource source(files, path);  // closed by its destructor on every way out
+    Load(source, bank, count, nullptr);
+  } catch (const std::bad_alloc&) {
+    RaiseError(error::kOutOfStringSpace);
+  }
+}
+
+void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count) {
+  LoadReportingMemory(source, bank, count, nullptr);
+}
+
+void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count,
+                       LoadObserver& observer) {
+  LoadReportingMemory(source, bank, count, &observer);
+}
+
+}  // namespace tfquiz
