@@ -39,15 +39,24 @@ char FoldSingleByte(uint8_t byte) {
 char FoldDoubleByte(uint8_t lead, uint8_t trail) {
   const unsigned code = (static_cast<unsigned>(lead) << 8) | trail;
   switch (code) {
-    case 0x8140: return ' ';  // ideographic space
-    case 0x8149: return '!';
-    case 0x8194: return '#';
-    case 0x8193: return '%';
-    case 0x8195: return '&';
-    case 0x817B: return '+';
-    case 0x817C: return '-';
-    case 0x8144: return '.';
-    default: break;
+    case 0x8140:
+      return ' ';  // ideographic space
+    case 0x8149:
+      return '!';
+    case 0x8194:
+      return '#';
+    case 0x8193:
+      return '%';
+    case 0x8195:
+      return '&';
+    case 0x817B:
+      return '+';
+    case 0x817C:
+      return '-';
+    case 0x8144:
+      return '.';
+    default:
+      break;
   }
   if (code >= 0x824F && code <= 0x8258) return static_cast<char>('0' + (code - 0x824F));
   if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + (code - 0x8260));

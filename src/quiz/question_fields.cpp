@@ -362,8 +362,7 @@ int16_t ReadAnswerField(BufferedReader& input, int questionNumber, LoadObserver*
     }
     if (number.finished() && keptCount == keepLimit) {
       // The value is decided; the rest of the field only has to be passed over.
-      const uint8_t* stop =
-          FindStop<kComma, kSpace, kCr, kLf, kNul>(input.position(), input.end());
+      const uint8_t* stop = FindStop<kComma, kSpace, kCr, kLf, kNul>(input.position(), input.end());
       if (stop != input.position()) {
         byteCount += static_cast<size_t>(stop - input.position());
         input.SetPosition(stop);

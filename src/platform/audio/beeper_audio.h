@@ -18,6 +18,12 @@ class BeeperAudio {
   virtual TimeNs Now() const = 0;
   // New entries were queued; wakes the output if it sleeps.
   virtual void SoundQueued() {}
+  // From when the output may rest, the queue having played out a while ago
+  // (kNoDeadline while it may not). A front end about to sleep past it calls Rest.
+  virtual TimeNs RestFromNs() const { return kNoDeadline; }
+  // Closes the sound device until the next SoundQueued, so that a waiting program
+  // costs no CPU; meanwhile the clock runs on the monotonic clock.
+  virtual void Rest() {}
 
   // Opens the sound device for queue. When no device can be opened it says so once on
   // warnings and goes on silent with the same timing; mute does the same silently.

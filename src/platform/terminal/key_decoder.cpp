@@ -63,10 +63,20 @@ void TerminalKeyDecoder::Feed(std::string_view bytes, TimeNs nowNs, DecodedInput
       case State::ControlSequence:
         if (byte >= 0x40 && byte <= 0x7E) {
           FinishSequence(byte, out);
-        } else if (byte >= 0x20 && byte <= 0x3F && pending_.size() < kMaxSequenceBytes) {
+        } else if (byte >= 0x20 && byte <= 0x3F) {
           pending_.push_back(raw);
+          // Too long for a key: the rest of it, up to its final byte, goes too.
+          if (pending_.size() > kMaxSequenceBytes) state_ = State::OverlongSequence;
         } else {
           // Not a sequence after all: drop it, and take the byte afresh.
+          Reset();
+          Ground(byte, out);
+        }
+        break;
+      case State::OverlongSequence:
+        if (byte >= 0x40 && byte <= 0x7E) {
+          Reset();
+        } else if (byte < 0x20 || byte > 0x3F) {
           Reset();
           Ground(byte, out);
         }

@@ -44,7 +44,7 @@ class TerminalKeyDecoder {
   TimeNs PendingDeadlineNs() const;
 
  private:
-  enum class State { Ground, Escape, ControlSequence, SingleShift3, Utf8 };
+  enum class State { Ground, Escape, ControlSequence, OverlongSequence, SingleShift3, Utf8 };
 
   void Ground(uint8_t byte, DecodedInput& out);
   void FinishUtf8(DecodedInput& out);

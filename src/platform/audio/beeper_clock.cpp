@@ -1,0 +1,72 @@
+#include "platform/audio/beeper_clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tfquiz {
+
+TimeNs MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+BeeperClock::BeeperClock(TimeNs startMonotonicNs) : baseMonotonicNs_(startMonotonicNs) {}
+
+TimeNs BeeperClock::NowLocked(TimeNs monotonicNs) {
+  TimeNs elapsedNs = std::max<TimeNs>(0, monotonicNs - baseMonotonicNs_);
+  TimeNs nowNs;
+  if (!followingDevice_) {
+    nowNs = baseNs_ + elapsedNs;
+  } else if (elapsedNs <= kStallNs) {
+    nowNs = baseNs_ + std::min(elapsedNs, bufferNs_);
+  } else {
+    // The device has stopped calling back: the program must not wait for it forever.
+    nowNs = baseNs_ + bufferNs_ + (elapsedNs - kStallNs);
+  }
+  latestNs_ = std::max(latestNs_, nowNs);
+  return latestNs_;
+}
+
+TimeNs BeeperClock::Now(TimeNs monotonicNs) {
+  std::lock_guard lock(mutex_);
+  return NowLocked(monotonicNs);
+}
+
+TimeNs BeeperClock::Start(TimeNs monotonicNs, TimeNs bufferNs) {
+  std::lock_guard lock(mutex_);
+  followingDevice_ = true;
+  bufferNs_ = bufferNs;
+  baseNs_ = latestNs_;
+  baseMonotonicNs_ = monotonicNs;
+  return baseNs_;
+}
+
+void BeeperClock::Stop(TimeNs monotonicNs) {
+  std::lock_guard lock(mutex_);
+  baseNs_ = NowLocked(monotonicNs);
+  baseMonotonicNs_ = monotonicNs;
+  followingDevice_ = false;
+}
+
+bool BeeperClock::followingDevice() const {
+  std::lock_guard lock(mutex_);
+  return followingDevice_;
+}
+
+TimeNs BeeperClock::RenderFrom(TimeNs monotonicNs, TimeNs renderPositionNs) {
+  std::lock_guard lock(mutex_);
+  // Normally the clock stands at most one buffer past the render position; beyond
+  // that the device was stalled, and the sound it missed is not played late.
+  TimeNs nowNs = NowLocked(monotonicNs);
+  return std::max(renderPositionNs, nowNs - bufferNs_);
+}
+
+void BeeperClock::Rendered(TimeNs monotonicNs, TimeNs renderedUpToNs) {
+  std::lock_guard lock(mutex_);
+  if (!followingDevice_) return;
+  baseNs_ = renderedUpToNs;
+  baseMonotonicNs_ = monotonicNs;
+}
+
+}  // namespace tfquiz

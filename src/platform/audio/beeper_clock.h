@@ -1,0 +1,52 @@
+#pragma once
+// The machine clock that goes with the beeper output. While a device plays, the clock
+// follows the samples rendered for it: between two callbacks it runs on the monotonic
+// clock, but never more than one buffer past what has been rendered, so an entry queued
+// at Now() always lies in a buffer still to come and every wait keeps to what is heard.
+// Without a device it is the monotonic clock. It never goes back.
+
+#include <mutex>
+
+#include "platform/time_units.h"
+
+namespace tfquiz {
+
+class BeeperClock {
+ public:
+  // A device that stops calling back for this long no longer holds the clock.
+  static constexpr TimeNs kStallNs = 250 * kNsPerMillisecond;
+
+  // Runs freely, at 0 when the monotonic clock reads startMonotonicNs.
+  explicit BeeperClock(TimeNs startMonotonicNs);
+
+  TimeNs Now(TimeNs monotonicNs);
+  // A device starts with buffers of bufferNs: its first buffer begins at the returned
+  // time, the latest the program has read, so the entry it has just queued sounds whole.
+  TimeNs Start(TimeNs monotonicNs, TimeNs bufferNs);
+  // The device stopped; the clock runs freely on from where it stands.
+  void Stop(TimeNs monotonicNs);
+  bool followingDevice() const;
+
+  // A callback is about to render from renderPositionNs. Returns where it should
+  // render from instead: later after a stall, so that the sound catches up.
+  TimeNs RenderFrom(TimeNs monotonicNs, TimeNs renderPositionNs);
+  // The callback that began at monotonicNs has rendered everything before renderedUpToNs.
+  void Rendered(TimeNs monotonicNs, TimeNs renderedUpToNs);
+
+ private:
+  TimeNs NowLocked(TimeNs monotonicNs);
+
+  mutable std::mutex mutex_;  // the audio callback reports from its own thread
+  bool followingDevice_ = false;
+  TimeNs bufferNs_ = 0;
+  // Free running: the clock read baseNs_ at baseMonotonicNs_. Following the device:
+  // everything before baseNs_ was rendered by the callback at baseMonotonicNs_.
+  TimeNs baseNs_ = 0;
+  TimeNs baseMonotonicNs_ = 0;
+  TimeNs latestNs_ = 0;  // the latest time read, which the clock never goes below
+};
+
+// The host's monotonic clock.
+TimeNs MonotonicNs();
+
+}  // namespace tfquiz

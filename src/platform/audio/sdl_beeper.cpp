@@ -1,0 +1,156 @@
+// The beeper on an SDL audio device. The callback renders the sound queue's timeline
+// from its own thread; everything else runs on the program's thread.
+
+#include "platform/audio/sdl_beeper.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/audio/beeper_clock.h"
+#include "platform/audio/square_wave_renderer.h"
+
+namespace tfquiz {
+namespace {
+
+constexpr int kWantedSampleRateHz = 48000;
+constexpr Uint16 kWantedBufferSamples = 512;  // about 11 ms
+
+bool DriverIs(std::string_view name) {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && name == driver;
+}
+
+class SdlBeeper : public BeeperAudio {
+ public:
+  SdlBeeper(SoundQueue& queue, const BeeperSettings& settings, std::ostream& warnings)
+      : queue_(queue), settings_(settings), warnings_(warnings), clock_(MonotonicNs()) {}
+  SdlBeeper(const SdlBeeper&) = delete;
+  SdlBeeper& operator=(const SdlBeeper&) = delete;
+
+  ~SdlBeeper() override {
+    CloseDevice();
+    if (subsystemStarted_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+  }
+
+  void Start() {
+    if (settings_.mute) return;
+    // A terminal front end has its own use for these signals, and the window its own
+    // handlers; SDL must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tfquiz");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      GoSilent(SDL_GetError());
+      return;
+    }
+    subsystemStarted_ = true;
+    // Asked for by name: silence on purpose. Its pace is only roughly that of a real
+    // device, so the monotonic clock keeps the timing.
+    if (DriverIs("dummy")) return;
+    mayRest_ = settings_.diskDriverRests || !DriverIs("disk");
+    OpenDevice();
+  }
+
+  TimeNs Now() const override { return clock_.Now(MonotonicNs()); }
+
+  void SoundQueued() override {
+    if (device_ == 0 && resting_) {
+      resting_ = false;
+      OpenDevice();
+    }
+  }
+
+  TimeNs RestFromNs() const override {
+    if (device_ == 0 || !mayRest_) return kNoDeadline;
+    return queue_.EndNs() + settings_.restAfterNs;
+  }
+
+  void Rest() override {
+    if (device_ == 0 || !mayRest_ || Now() < RestFromNs()) return;
+    CloseDevice();
+    clock_.Stop(MonotonicNs());
+    resting_ = true;
+  }
+
+ private:
+  void OpenDevice() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kWantedSampleRateHz;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kWantedBufferSamples;
+    wanted.callback = &SdlBeeper::Callback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // SDL can start a driver (ALSA without a sound server) and then fail to open it.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      GoSilent(SDL_GetError());
+      return;
+    }
+    // The callback is not running yet: the device starts paused.
+    if (!renderer_ || renderer_->sampleRateHz() != obtained.freq) renderer_.emplace(obtained.freq);
+    TimeNs bufferNs = TimeNs{obtained.samples} * kNsPerSecond / obtained.freq;
+    renderer_->MoveTo(clock_.Start(MonotonicNs(), bufferNs));
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  void CloseDevice() {
+    if (device_ == 0) return;
+    // Returns once the callback has finished for good.
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+
+  void GoSilent(const char* reason) {
+    if (!warned_) {
+      warnings_ << "tfquiz: no sound device (" << (reason && *reason ? reason : "unknown reason")
+                << "); running silent\n";
+      warnings_.flush();
+      warned_ = true;
+    }
+    clock_.Stop(MonotonicNs());
+  }
+
+  static void SDLCALL Callback(void* userdata, Uint8* stream, int byteCount) {
+    auto& self = *static_cast<SdlBeeper*>(userdata);
+    TimeNs monotonicNs = MonotonicNs();
+    TimeNs fromNs = self.clock_.RenderFrom(monotonicNs, self.renderer_->PositionNs());
+    if (fromNs != self.renderer_->PositionNs()) self.renderer_->MoveTo(fromNs);
+    self.renderer_->Render(self.queue_, reinterpret_cast<int16_t*>(stream),
+                           static_cast<size_t>(byteCount) / sizeof(int16_t));
+    self.clock_.Rendered(monotonicNs, self.renderer_->PositionNs());
+  }
+
+  SoundQueue& queue_;
+  BeeperSettings settings_;
+  std::ostream& warnings_;
+  mutable BeeperClock clock_;
+  std::optional<SquareWaveRenderer> renderer_;  // touched by the callback while a device is open
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystemStarted_ = false;
+  bool mayRest_ = false;
+  bool resting_ = false;
+  bool warned_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<BeeperAudio> OpenSdlBeeper(SoundQueue& queue, const BeeperSettings& settings,
+                                           std::ostream& warnings) {
+  auto beeper = std::make_unique<SdlBeeper>(queue, settings, warnings);
+  beeper->Start();
+  return beeper;
+}
+
+std::unique_ptr<BeeperAudio> BeeperAudio::Open(SoundQueue& queue, bool mute, std::ostream& warnings) {
+  BeeperSettings settings;
+  settings.mute = mute;
+  return OpenSdlBeeper(queue, settings, warnings);
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,110 @@
+#include "platform/terminal/terminal_display.h"
+
+#include <algorithm>
+
+namespace tfquiz {
+
+TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf)
+    : builder_(depth, std::move(columnsOf)), writer_(depth) {}
+
+void TerminalDisplay::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  tooSmall_ = columns < kTextColumns || rows < kTextRows;
+  writer_.SetOrigin(std::max(0, (rows - kTextRows) / 2), std::max(0, (columns - kTextColumns) / 2));
+  Invalidate();
+}
+
+void TerminalDisplay::Invalidate() {
+  writer_.Invalidate();
+  presentedOnce_ = false;
+  messageShown_ = false;
+}
+
+BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) const {
+  BlinkPhase phase = BlinkPhase::At(nowNs);
+  // The last picture built tells whether the text blinks, as long as the text has not
+  // changed since; when it has, a frame is due anyway.
+  if (!builder_.lastPictureBlinks()) phase.blinkingTextShown = true;
+  if (!text.cursorShown()) phase.cursorShown = true;
+  return phase;
+}
+
+bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs) const {
+  if (tooSmall_) return !messageShown_;
+  return !presentedOnce_ || text.generation() != textGeneration_ ||
+         graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
+}
+
+void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs,
+                              std::string& out) {
+  if (tooSmall_) {
+    if (messageShown_) return;
+    out += "\x1B[0m\x1B[?25l\x1B[2J\x1B[1;1H";
+    std::string message = TooSmallMessage(columns_, rows_);
+    // One line at a time, each placed, since the terminal may wrap differently.
+    int line = 1;
+    size_t begin = 0;
+    while (begin < message.size() && line <= rows_) {
+      size_t end = message.find('\n', begin);
+      if (end == std::string::npos) end = message.size();
+      out += "\x1B[" + std::to_string(line) + ";1H";
+      out.append(message, begin, end - begin);
+      begin = end + 1;
+      ++line;
+    }
+    messageShown_ = true;
+    // The picture's cells are gone from the terminal.
+    writer_.Invalidate();
+    return;
+  }
+  if (!graphicsMeasured_ || graphics.generation() != graphicsGeneration_) {
+    ComposeGraphics(graphics, composed_);
+    MeasureGraphicsCells(composed_, graphicsCells_);
+    graphicsMeasured_ = true;
+  }
+  graphicsGeneration_ = graphics.generation();
+  textGeneration_ = text.generation();
+  builder_.Build(text, graphicsCells_, BlinkPhase::At(nowNs), picture_);
+  phase_ = VisiblePhase(text, nowNs);
+  writer_.Update(picture_, out);
+  presentedOnce_ = true;
+}
+
+TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
+  if (tooSmall_ || !(builder_.lastPictureBlinks() || text.cursorShown())) return kNoDeadline;
+  return BlinkPhase::NextChangeAfter(nowNs);
+}
+
+std::string TooSmallMessage(int columns, int rows) {
+  const std::string text = "tfquiz needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) +
+                           " x " + std::to_string(rows) + ". Please make it larger.";
+  // Folded at blanks where it can be, within the width.
+  const size_t width = static_cast<size_t>(std::max(1, columns));
+  std::string folded;
+  size_t lineLength = 0;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(begin, end - begin);
+    begin = end + 1;
+    while (!word.empty()) {
+      if (lineLength > 0 && lineLength + 1 + std::min(word.size(), width) > width) {
+        folded += '\n';
+        lineLength = 0;
+      }
+      if (lineLength > 0) {
+        folded += ' ';
+        ++lineLength;
+      }
+      const size_t take = std::min(word.size(), width - lineLength);
+      folded += word.substr(0, take);
+      lineLength += take;
+      word.erase(0, take);
+    }
+  }
+  return folded;
+}
+
+}  // namespace tfquiz

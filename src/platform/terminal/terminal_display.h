@@ -1,0 +1,60 @@
+#pragma once
+// The machine's display on a terminal of some size: the 80 x 25 picture centred,
+// written as the changes since the last frame; a terminal too small for it gets a
+// short request for a larger one instead, and the program goes on underneath.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/screen/display_composer.h"
+#include "platform/screen/graphics_screen.h"
+#include "platform/screen/text_screen.h"
+#include "platform/terminal/frame_writer.h"
+#include "platform/terminal/terminal_picture.h"
+#include "platform/time_units.h"
+
+namespace tfquiz {
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf);
+
+  // The terminal's size; a change redraws everything.
+  void Resize(int columns, int rows);
+  // The terminal shows something unknown: the next frame redraws everything.
+  void Invalidate();
+  bool tooSmall() const { return tooSmall_; }
+
+  // Whether the screens, or their blinking at nowNs, differ from the last frame.
+  bool NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs) const;
+  // Appends the bytes of a frame showing the screens at nowNs.
+  void Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs, std::string& out);
+  // When the picture next changes by itself (a blink of the text or the cursor), after
+  // nowNs; kNoDeadline when nothing on it blinks.
+  TimeNs NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const;
+
+ private:
+  // Only the halves of the blink that the picture shows: a phase change of something
+  // not on screen is no change.
+  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs nowNs) const;
+
+  PictureBuilder builder_;
+  FrameWriter writer_;
+  Frame composed_;
+  GraphicsCells graphicsCells_{};
+  TerminalPicture picture_;
+  int columns_ = kTextColumns;
+  int rows_ = kTextRows;
+  bool tooSmall_ = false;
+  bool messageShown_ = false;
+  bool presentedOnce_ = false;
+  uint64_t textGeneration_ = 0;
+  uint64_t graphicsGeneration_ = 0;
+  bool graphicsMeasured_ = false;
+  BlinkPhase phase_;
+};
+
+// The request for a larger terminal, folded to its width (1 or more columns).
+std::string TooSmallMessage(int columns, int rows);
+
+}  // namespace tfquiz

@@ -1,0 +1,46 @@
+#include "platform/terminal/terminal_frontend.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "platform/audio/beeper_audio.h"
+#include "platform/run_time_error.h"
+#include "platform/terminal/terminal_host.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace tfquiz {
+
+int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
+                  const std::function<int(Machine&)>& runProgram) {
+  // The glyphs are the terminal's own: only the text cells and the composed graphics
+  // make the picture.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw TerminalUnavailable("standard input and output must be a terminal for --frontend=terminal");
+  }
+  const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
+
+  // Torn down in the reverse order: the terminal is given back first, then the sound
+  // stops (its callback reads the machine's queue), then the machine goes.
+  BeeperAudio* audioOutput = nullptr;
+  TerminalHost host(
+      depth, [&audioOutput] { return audioOutput ? audioOutput->Now() : 0; },
+      [&audioOutput] {
+        if (audioOutput) audioOutput->SoundQueued();
+      });
+  Machine machine(host);
+  // A warning about the sound device goes out while the user's screen is still there.
+  std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
+  audioOutput = audio.get();
+  TerminalSession session;
+  host.Attach(session);
+  try {
+    return runProgram(machine);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace tfquiz

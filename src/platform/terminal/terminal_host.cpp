@@ -1,0 +1,121 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/machine/machine.h"
+#include "platform/run_time_error.h"
+#include "platform/terminal/character_width.h"
+
+namespace tfquiz {
+
+namespace {
+
+constexpr int32_t kCentisecondsPerDay = 8'640'000;
+
+}  // namespace
+
+TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued)
+    : clock_(std::move(clock)), soundQueued_(std::move(soundQueued)), display_(depth, TerminalColumns) {}
+
+void TerminalHost::Attach(TerminalSession& session) {
+  session_ = &session;
+  TerminalSize size = session_->Size();
+  display_.Resize(size.columns, size.rows);
+}
+
+int32_t TerminalHost::TimeOfDayCentiseconds() const {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  return static_cast<int32_t>((seconds * 100 + now.tv_nsec / 10'000'000) % kCentisecondsPerDay);
+}
+
+void TerminalHost::HandleSignals() {
+  for (int signal : session_->TakeSignals()) {
+    if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
+    if (signal == SIGWINCH) {
+      TerminalSize size = session_->Size();
+      display_.Resize(size.columns, size.rows);
+    } else {
+      // Continued after a stop: whatever is on the terminal now, it is not the picture.
+      display_.Invalidate();
+    }
+    nextFrameNs_ = 0;  // at once
+  }
+}
+
+bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
+  for (const std::string& key : input.keys) machine.keyboard.Press(key);
+  if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
+  return !input.keys.empty();
+}
+
+std::string TerminalHost::ReadInput() {
+  std::string bytes;
+  char buffer[256];
+  for (;;) {
+    ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(count));
+    if (static_cast<size_t>(count) < sizeof buffer) break;
+  }
+  return bytes;
+}
+
+bool TerminalHost::Sleep(TimeNs wakeNs) {
+  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {session_->signalFd(), POLLIN, 0}};
+  timespec timeout{};
+  timespec* timeoutOrForever = nullptr;
+  if (wakeNs != kNoDeadline) {
+    TimeNs remainingNs = std::max<TimeNs>(wakeNs - Now(), 0);
+    timeout.tv_sec = static_cast<time_t>(remainingNs / kNsPerSecond);
+    timeout.tv_nsec = static_cast<long>(remainingNs % kNsPerSecond);
+    timeoutOrForever = &timeout;
+  }
+  if (ppoll(watched, 2, timeoutOrForever, nullptr) <= 0) return true;
+  // A terminal that hung up stays "ready" for ever with nothing to read.
+  return (watched[0].revents & POLLIN) || !(watched[0].revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
+  for (;;) {
+    HandleSignals();
+    DecodedInput input;
+    decoder_.Expire(Now(), input);
+    bool keyArrived = Deliver(machine, input);
+
+    TimeNs nowNs = Now();
+    bool frameDue = display_.NeedsFrame(machine.text, machine.graphics, nowNs);
+    if (frameDue && nowNs >= nextFrameNs_) {
+      frame_.clear();
+      display_.Present(machine.text, machine.graphics, nowNs, frame_);
+      if (!frame_.empty()) session_->Write(frame_);
+      nextFrameNs_ = nowNs + kFramePeriodNs;
+      frameDue = false;
+    }
+    if (keyArrived || nowNs >= deadlineNs) return;
+
+    TimeNs wakeNs = deadlineNs;
+    if (frameDue) wakeNs = std::min(wakeNs, nextFrameNs_);
+    wakeNs = std::min(wakeNs, display_.NextBlinkChangeNs(machine.text, nowNs));
+    wakeNs = std::min(wakeNs, decoder_.PendingDeadlineNs());
+    if (!Sleep(wakeNs)) throw ProgramExit{ExitStatusForSignal(SIGHUP)};
+
+    std::string bytes = ReadInput();
+    if (!bytes.empty()) {
+      DecodedInput typed;
+      decoder_.Feed(bytes, Now(), typed);
+      if (Deliver(machine, typed)) return;
+    }
+  }
+}
+
+}  // namespace tfquiz

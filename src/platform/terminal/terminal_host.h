@@ -1,0 +1,52 @@
+#pragma once
+// The terminal's side of the machine: its waits sleep in poll() on the terminal's
+// input and the signal pipe, keys are decoded into the keyboard queue, and a frame is
+// presented when the display changed, at most 60 times a second.
+
+#include <functional>
+#include <string>
+
+#include "platform/machine/host.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace tfquiz {
+
+class TerminalHost : public Host {
+ public:
+  static constexpr TimeNs kFramePeriodNs = kNsPerSecond / 60;
+
+  // clock is the machine clock (the audio output's); soundQueued tells the output of
+  // new entries.
+  TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued);
+  // The terminal to wait on and draw to, from before the first Pump.
+  void Attach(TerminalSession& session);
+
+  TimeNs Now() const override { return clock_(); }
+  int32_t TimeOfDayCentiseconds() const override;
+  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
+  void SoundQueued() override {
+    if (soundQueued_) soundQueued_();
+  }
+
+ private:
+  // Throws ProgramExit for a signal that ends the program.
+  void HandleSignals();
+  // Presses the keys into the machine; true when there was one. Throws ProgramExit
+  // after Ctrl+C.
+  bool Deliver(Machine& machine, const DecodedInput& input);
+  // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
+  bool Sleep(TimeNs wakeNs);
+  std::string ReadInput();
+
+  TerminalSession* session_ = nullptr;
+  std::function<TimeNs()> clock_;
+  std::function<void()> soundQueued_;
+  TerminalDisplay display_;
+  TerminalKeyDecoder decoder_;
+  TimeNs nextFrameNs_ = 0;
+  std::string frame_;
+};
+
+}  // namespace tfquiz

@@ -1,0 +1,235 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace tfquiz {
+
+namespace {
+
+constexpr char kEnterSequence[] = "\x1B[?1049h\x1B[?25l";
+// Colours reset before the switch back, the cursor shown after it.
+constexpr char kRestoreSequence[] = "\x1B[0m\x1B[?1049l\x1B[?25h";
+
+constexpr int kEventSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kStopSignal = SIGTSTP;
+
+// What the signal handlers need, set up before any of them is installed. Handlers
+// only read it and call async-signal-safe functions.
+struct SessionState {
+  int signalPipe[2] = {-1, -1};
+  termios cooked{};
+  termios raw{};
+  int savedStderr = -1;     // the terminal, while standard error goes to the capture
+  int capturedStderr = -1;  // what was written to standard error meanwhile
+  volatile sig_atomic_t terminalTaken = 0;
+  struct sigaction previousEvent[std::size(kEventSignals)]{};
+  struct sigaction previousCrash[std::size(kCrashSignals)]{};
+  struct sigaction previousStop{};
+  stack_t previousAltStack{};
+};
+
+SessionState g_session;
+bool g_sessionExists = false;
+// Room to report a crash from a stack overflow.
+alignas(16) char g_altStack[64 * 1024];
+
+void WriteFully(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written > 0) {
+      data += written;
+      size -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+      continue;
+    }
+    return;  // the terminal is gone; nothing more can be shown
+  }
+}
+
+// The following three are async-signal-safe.
+void GiveTerminalBack() {
+  if (!g_session.terminalTaken) return;
+  g_session.terminalTaken = 0;
+  WriteFully(STDOUT_FILENO, kRestoreSequence, sizeof kRestoreSequence - 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_session.cooked);
+}
+
+void TakeTerminal() {
+  if (g_session.terminalTaken) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
+  WriteFully(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
+  g_session.terminalTaken = 1;
+}
+
+void ReplayCapturedStderr() {
+  if (g_session.capturedStderr < 0) return;
+  dup2(g_session.savedStderr, STDERR_FILENO);
+  const int captured = g_session.capturedStderr;
+  g_session.capturedStderr = -1;
+  lseek(captured, 0, SEEK_SET);
+  char buffer[4096];
+  for (;;) {
+    ssize_t count = read(captured, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    WriteFully(STDERR_FILENO, buffer, static_cast<size_t>(count));
+  }
+  close(captured);
+  close(g_session.savedStderr);
+  g_session.savedStderr = -1;
+}
+
+extern "C" void OnEventSignal(int signal) {
+  const int savedErrno = errno;
+  // After a stop that was not ours to catch, the shell may have changed the modes.
+  if (signal == SIGCONT && g_session.terminalTaken) tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
+  const unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] ssize_t ignored = write(g_session.signalPipe[1], &number, 1);
+  errno = savedErrno;
+}
+
+extern "C" void OnStopSignal(int) {
+  const int savedErrno = errno;
+  GiveTerminalBack();
+  kill(getpid(), SIGSTOP);
+  // Continued: the terminal is taken again, and SIGCONT asks for a full redraw.
+  TakeTerminal();
+  errno = savedErrno;
+}
+
+extern "C" void OnCrashSignal(int signal) {
+  GiveTerminalBack();
+  ReplayCapturedStderr();
+  // The handler was reset to the default on entry: the signal now ends the program as
+  // it would have, with its core dump.
+  raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags, struct sigaction* previous) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigfillset(&action.sa_mask);
+  sigaction(signal, &action, previous);
+}
+
+termios RawModes(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | INPCK | PARMRK);
+  // No ISIG: Ctrl+C arrives as a byte and ends the program in order, like every key.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  // Reads return at once with what is there; poll() does the waiting.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+int ExitStatusForSignal(int signal) {
+  switch (signal) {
+    case SIGINT:
+    case SIGTERM:
+    case SIGHUP:
+      return 128 + signal;
+    default:
+      return 0;
+  }
+}
+
+TerminalSession::TerminalSession() {
+  assert(!g_sessionExists && "one terminal session at a time");
+  g_sessionExists = true;
+  g_session = SessionState{};
+  if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0) std::memset(&g_session.cooked, 0, sizeof g_session.cooked);
+  g_session.raw = RawModes(g_session.cooked);
+  if (pipe2(g_session.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    g_session.signalPipe[0] = g_session.signalPipe[1] = -1;
+  }
+
+  if (isatty(STDERR_FILENO)) {
+    // Anything written to the terminal meanwhile would land in the picture and vanish
+    // with the alternate screen; it is kept and shown once the screen is back.
+    std::fflush(stderr);
+    int capture = memfd_create("tfquiz-stderr", MFD_CLOEXEC);
+    int saved = capture >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved >= 0 && dup2(capture, STDERR_FILENO) >= 0) {
+      g_session.savedStderr = saved;
+      g_session.capturedStderr = capture;
+    } else {
+      if (capture >= 0) close(capture);
+      if (saved >= 0) close(saved);
+    }
+  }
+
+  // The way back is in place before the terminal is changed.
+  stack_t altStack{};
+  altStack.ss_sp = g_altStack;
+  altStack.ss_size = sizeof g_altStack;
+  sigaltstack(&altStack, &g_session.previousAltStack);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_ONSTACK | SA_NODEFER, &g_session.previousCrash[i]);
+  }
+  for (size_t i = 0; i < std::size(kEventSignals); ++i) {
+    Install(kEventSignals[i], OnEventSignal, SA_RESTART, &g_session.previousEvent[i]);
+  }
+  Install(kStopSignal, OnStopSignal, SA_RESTART, &g_session.previousStop);
+
+  TakeTerminal();
+}
+
+TerminalSession::~TerminalSession() {
+  GiveTerminalBack();
+  ReplayCapturedStderr();
+  for (size_t i = 0; i < std::size(kEventSignals); ++i) sigaction(kEventSignals[i], &g_session.previousEvent[i], nullptr);
+  sigaction(kStopSignal, &g_session.previousStop, nullptr);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &g_session.previousCrash[i], nullptr);
+  sigaltstack(&g_session.previousAltStack, nullptr);
+  for (int& fd : g_session.signalPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  g_sessionExists = false;
+}
+
+int TerminalSession::signalFd() const { return g_session.signalPipe[0]; }
+
+std::vector<int> TerminalSession::TakeSignals() {
+  std::vector<int> signals;
+  unsigned char numbers[64];
+  for (;;) {
+    ssize_t count = read(g_session.signalPipe[0], numbers, sizeof numbers);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    signals.insert(signals.end(), numbers, numbers + count);
+  }
+  return signals;
+}
+
+void TerminalSession::Write(std::string_view bytes) { WriteFully(STDOUT_FILENO, bytes.data(), bytes.size()); }
+
+TerminalSize TerminalSession::Size() const {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return TerminalSize{};
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+}  // namespace tfquiz

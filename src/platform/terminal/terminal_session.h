@@ -1,0 +1,42 @@
+#pragma once
+// Holds the terminal for the time of a run: raw input, the alternate screen, the
+// signals that end or suspend the program, and the way back. The restore is armed
+// before anything changes, and runs on every way out: the destructor, a fatal
+// signal, a stop (the terminal is handed back and taken again on continue).
+
+#include <string_view>
+#include <vector>
+
+namespace tfquiz {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+class TerminalSession {
+ public:
+  // Standard input and output must be terminals (the caller checks). Messages written
+  // to a terminal standard error while the session runs are kept and shown after it,
+  // on the restored screen.
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Readable when a signal arrived; TakeSignals empties it.
+  int signalFd() const;
+  // The signals (SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT) caught since the last call,
+  // in the order they came.
+  std::vector<int> TakeSignals();
+
+  // Writes all of bytes with as few write() calls as the terminal allows.
+  void Write(std::string_view bytes);
+  TerminalSize Size() const;
+};
+
+// The exit status for a signal that ends the program: 128 + its number, as a shell
+// reports it (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); 0 for others.
+int ExitStatusForSignal(int signal);
+
+}  // namespace tfquiz

@@ -1,0 +1,471 @@
+#include "quiz/question_checker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/run_time_error.h"
+#include "platform/text/host_text.h"
+#include "platform/text/shift_jis.h"
+
+namespace tfquiz {
+
+namespace {
+
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+constexpr int kQuestionAreaFirstRow = 10;
+constexpr int kQuestionAreaFirstColumn = 3;
+constexpr int kPromptRow = 13;
+constexpr int kScreenColumns = 80;
+constexpr size_t kQuotedAnswerBytes = 24;  // how much of a strange answer a warning shows
+
+// A question file on the host, opened with plain POSIX calls; host errors become
+// the error numbers that the program would meet on its DOS path.
+class HostFileSource final : public ByteSource {
+ public:
+  explicit HostFileSource(const std::string& path) {
+    if (path.empty()) RaiseError(error::kBadFileNameOrNumber);
+    do {
+      descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (descriptor_ < 0 && errno == EINTR);
+    if (descriptor_ < 0) RaiseError(OpenErrorNumber(errno, path));
+    struct stat status {};
+    if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+      close(descriptor_);
+      RaiseError(error::kPathFileAccessError);
+    }
+  }
+  ~HostFileSource() override { close(descriptor_); }
+  HostFileSource(const HostFileSource&) = delete;
+  HostFileSource& operator=(const HostFileSource&) = delete;
+
+  size_t Read(uint8_t* buffer, size_t size) override {
+    for (;;) {
+      const ssize_t got = read(descriptor_, buffer, size);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno == EINTR) continue;
+      RaiseError(errno == EISDIR ? error::kPathFileAccessError : error::kDeviceIoError);
+    }
+  }
+
+ private:
+  static int16_t OpenErrorNumber(int hostError, const std::string& path) {
+    switch (hostError) {
+      case ENOENT: {
+        // DOS tells a missing file from a missing directory on its way.
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return error::kFileNotFound;
+        struct stat status {};
+        const std::string parent = path.substr(0, slash);
+        const bool parentIsDirectory =
+            stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        return parentIsDirectory ? error::kFileNotFound : error::kPathNotFound;
+      }
+      case ENOTDIR:
+      case ELOOP:
+        return error::kPathNotFound;
+      case EACCES:
+      case EPERM:
+        return error::kPathFileAccessError;
+      case ENAMETOOLONG:
+        return error::kBadFileName;
+      case ENXIO:
+      case ENODEV:
+        return error::kDeviceUnavailable;
+      default:
+        return error::kDeviceIoError;
+    }
+  }
+
+  int descriptor_ = -1;
+};
+
+struct QuestionTrace {
+  TextFieldInfo text;
+  bool answerRead = false;
+  std::string answerBytes;  // the field's first bytes
+  size_t answerByteCount = 0;
+};
+
+class TraceRecorder final : public LoadObserver {
+ public:
+  void OnFieldStart(int questionNumber, FieldKind kind) override {
+    lastFieldQuestion = questionNumber;
+    lastFieldKind = kind;
+  }
+  void OnTextField(int questionNumber, const TextFieldInfo& info) override {
+    At(questionNumber).text = info;
+    lastTextQuestion = questionNumber;
+  }
+  void OnAnswerField(int questionNumber, const AnswerFieldInfo& info) override {
+    QuestionTrace& trace = At(questionNumber);
+    trace.answerRead = true;
+    trace.answerBytes.assign(info.leadingBytes);
+    trace.answerByteCount = info.byteCount;
+  }
+  void OnQuestionLimit() override { moreThanLimit = true; }
+
+  QuestionTrace& At(int questionNumber) {
+    if (questions.size() <= static_cast<size_t>(questionNumber))
+      questions.resize(questionNumber + 1);
+    return questions[questionNumber];
+  }
+
+  std::vector<QuestionTrace> questions;  // [1..]
+  int lastFieldQuestion = 0;
+  FieldKind lastFieldKind = FieldKind::kText;
+  int lastTextQuestion = 0;
+  bool moreThanLimit = false;
+};
+
+// Shift-JIS to UTF-8 for one line of the report: line ends, tabs, backslashes and every
+// other control byte written as escapes, so that a line stays a line.
+std::string ForReport(std::string_view shiftJis) {
+  const std::string utf8 = ShiftJisToUtf8Lossy(shiftJis, kReplacementCharacter);
+  std::string escaped;
+  escaped.reserve(utf8.size());
+  for (const char character : utf8) {
+    const auto byte = static_cast<uint8_t>(character);
+    switch (character) {
+      case '\r':
+        escaped += "\\r";
+        continue;
+      case '\n':
+        escaped += "\\n";
+        continue;
+      case '\t':
+        escaped += "\\t";
+        continue;
+      case '\\':
+        escaped += "\\\\";
+        continue;
+      default:
+        break;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+      continue;
+    }
+    escaped += character;
+  }
+  return escaped;
+}
+
+size_t CharacterLength(std::string_view text, size_t index) {
+  const auto byte = static_cast<uint8_t>(text[index]);
+  if (IsLeadByte(byte) && index + 1 < text.size() &&
+      IsTrailByte(static_cast<uint8_t>(text[index + 1]))) {
+    return 2;
+  }
+  return 1;
+}
+
+// The byte offset of the first character that code page 932 does not know.
+std::optional<size_t> FirstInvalidShiftJis(std::string_view text) {
+  if (ShiftJisToUtf8(text).has_value()) return std::nullopt;
+  for (size_t index = 0; index < text.size();) {
+    const size_t length = CharacterLength(text, index);
+    if (!ShiftJisToUtf8(text.substr(index, length)).has_value()) return index;
+    index += length;
+  }
+  return std::nullopt;
+}
+
+std::string HexBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char character : bytes) {
+    const auto byte = static_cast<uint8_t>(character);
+    if (!out.empty()) out += ' ';
+    out += "0x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
+// Whether the text, printed from row 10 column 3, reaches the prompt row: past column
+// 80 it goes on in the next row, a double-byte character moving there whole, and a
+// line end inside the text starts a new row.
+bool ReachesPromptRow(std::string_view text) {
+  int row = kQuestionAreaFirstRow;
+  int column = kQuestionAreaFirstColumn;
+  for (size_t index = 0; index < text.size();) {
+    const char byte = text[index];
+    if (byte == '\r' || byte == '\n') {
+      index += (byte == '\r' && index + 1 < text.size() && text[index + 1] == '\n') ? 2 : 1;
+      ++row;
+      column = 1;
+      continue;
+    }
+    const size_t length = CharacterLength(text, index);
+    if (column + static_cast<int>(length) - 1 > kScreenColumns) {
+      ++row;
+      column = 1;
+    }
+    if (row >= kPromptRow) return true;
+    column += static_cast<int>(length);
+    index += length;
+  }
+  return false;
+}
+
+// The first character of an answer field behind its blanks, as a character of the
+// number reading (full-width forms folded), or 0.
+std::string_view SkipAnswerBlanks(std::string_view bytes) {
+  size_t index = 0;
+  while (index < bytes.size()) {
+    const char byte = bytes[index];
+    if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r') {
+      ++index;
+    } else if (bytes.substr(index, 2) == "\x81\x40") {
+      index += 2;
+    } else {
+      break;
+    }
+  }
+  return bytes.substr(index);
+}
+
+bool LooksLikeCircleOrCross(std::string_view answer) {
+  static constexpr std::string_view kMarks[] = {
+      "\x81\x9B",  // ○
+      "\x81\xFC",  // ◯
+      "\x81\x7E",  // ×
+      "\x82\x6E",  // Ｏ
+      "\x82\x8F",  // ｏ
+      "\x82\x77",  // Ｘ
+      "\x82\x98",  // ｘ
+      "O",        "o", "X", "x",
+  };
+  for (const std::string_view mark : kMarks) {
+    if (answer.substr(0, mark.size()) == mark) return true;
+  }
+  return false;
+}
+
+bool BeginsLikeNumber(std::string_view answer) {
+  if (answer.empty()) return false;
+  const auto first = static_cast<uint8_t>(answer[0]);
+  if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
+      first == '&') {
+    return true;
+  }
+  if (answer.size() < 2) return false;
+  const auto trail = static_cast<uint8_t>(answer[1]);
+  if (first == 0x81)
+    return trail == 0x7B || trail == 0x7C || trail == 0x44 || trail == 0x95;  // ＋－．＆
+  if (first == 0x82) return trail >= 0x4F && trail <= 0x58;                   // ０-９
+  return false;
+}
+
+// A few bytes of the field for a warning, cut at a character boundary.
+std::string AnswerExcerpt(const QuestionTrace& trace) {
+  std::string_view bytes = trace.answerBytes;
+  size_t length = 0;
+  while (length < bytes.size() && length < kQuotedAnswerBytes) {
+    length += CharacterLength(bytes, length);
+  }
+  std::string excerpt = ForReport(bytes.substr(0, std::min(length, bytes.size())));
+  if (trace.answerByteCount > length) excerpt += "...";
+  return excerpt;
+}
+
+// A text that is nothing but one or two digits is most likely an answer that the
+// pairing moved into a text's place.
+bool IsOnlyDigits(std::string_view text) {
+  if (text.empty()) return false;
+  size_t digits = 0;
+  for (size_t index = 0; index < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[index]);
+    if (byte >= '0' && byte <= '9') {
+      ++index;
+    } else if (byte == 0x82 && index + 1 < text.size() &&
+               static_cast<uint8_t>(text[index + 1]) >= 0x4F &&
+               static_cast<uint8_t>(text[index + 1]) <= 0x58) {
+      index += 2;
+    } else {
+      return false;
+    }
+    ++digits;
+  }
+  return digits <= 2;
+}
+
+void WarnAboutAnswer(std::ostream& err, int number, int16_t answer, const QuestionTrace& trace) {
+  if (answer == 1 || answer == 2) return;
+  const std::string_view field = SkipAnswerBlanks(trace.answerBytes);
+  err << "question " << number << ": ";
+  if (field.empty()) {
+    err << "the answer field is empty, so the answer is 0 and no key answers it right"
+           " (a blank line or a missing answer shifts the pairing)\n";
+  } else if (answer == 0 && LooksLikeCircleOrCross(field)) {
+    err << "the answer \"" << ForReport(field.substr(0, CharacterLength(field, 0)))
+        << "\" reads as 0, which no key answers right; write 1 for true (o) or 2 for false (x)\n";
+  } else if (answer == 0 && !BeginsLikeNumber(field)) {
+    err << "the answer field \"" << AnswerExcerpt(trace) << "\" is not a number (answer 0)";
+    if (!trace.text.quoted && trace.text.end == FieldEnd::kComma) {
+      err << ": the text probably holds a comma, which ends it there; put the text in"
+             " double quotes\n";
+    } else {
+      err << ": a line without an answer or a blank line probably shifts the pairing\n";
+    }
+  } else {
+    err << "the answer is " << answer << "; only 1 (true) and 2 (false) can be answered right\n";
+  }
+}
+
+void WarnAboutText(std::ostream& err, int number, std::string_view text) {
+  if (text.empty()) {
+    err << "question " << number
+        << ": the text is empty (a blank line there shifts the pairing of all later fields)\n";
+  } else if (IsOnlyDigits(text)) {
+    err << "question " << number << ": the text is only \"" << ForReport(text)
+        << "\", which looks like an answer: the fields before it are probably paired off by one\n";
+  }
+  if (ReachesPromptRow(text)) {
+    err << "question " << number << ": the text (" << text.size()
+        << " bytes) runs into row 13, where the prompt overwrites it; the question area holds "
+        << kQuestionAreaColumns << " columns\n";
+  }
+  if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
+    err << "question " << number << ": the text holds bytes that are not valid Shift-JIS ("
+        << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
+        << *offset + 1 << ")\n";
+  }
+}
+
+std::string ErrorContext(int16_t errorNumber, const TraceRecorder& trace) {
+  if (trace.lastFieldQuestion == 0) return "";
+  const std::string field = (trace.lastFieldKind == FieldKind::kText ? "the text of question "
+                                                                     : "the answer of question ") +
+                            std::to_string(trace.lastFieldQuestion);
+  switch (errorNumber) {
+    case error::kInputPastEnd:
+      return " (only spaces are left where " + field +
+             " would begin; remove the spaces at the end)";
+    case error::kIllegalFunctionCall:
+      return " (" + field + " is longer than 32767 bytes)";
+    case error::kOverflow:
+      return " (" + field + " is outside -32768 to 32767)";
+    case error::kTypeMismatch:
+      return " (the type mark of " + field + " does not suit its number)";
+    default:
+      return " (while reading " + field + ")";
+  }
+}
+
+int Report(const QuestionBank& bank, TraceRecorder& trace, int16_t count, std::ostream& out,
+           std::ostream& err) {
+  for (int number = 1; number <= count; ++number) {
+    const std::string& text = bank.texts[number];
+    out << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
+    WarnAboutText(err, number, text);
+    WarnAboutAnswer(err, number, bank.answers[number], trace.At(number));
+  }
+  if (trace.lastTextQuestion == count + 1) {
+    const std::string& text = bank.texts[count + 1];
+    out << "-\t-\t" << ForReport(text) << '\n';
+    err << "question " << count + 1
+        << ": the text at the end of the file has no answer, so it is not asked\n";
+    if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
+      err << "question " << count + 1 << ": the text holds bytes that are not valid Shift-JIS ("
+          << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
+          << *offset + 1 << ")\n";
+    }
+  }
+  if (trace.moreThanLimit) {
+    err << "the file holds more than " << kMaxQuestions << " questions; the rest is not read\n";
+  }
+  if (count == 0) err << "the file holds no question\n";
+  out << "questions: " << count << '\n';
+  return 0;
+}
+
+// load fills the bank from its source, which it closes before the report is written.
+template <typename Load>
+int CheckLoaded(const Load& load, std::ostream& out, std::ostream& err) {
+  // The bank is large (1001 strings and answers); keep it off the stack.
+  auto bank = std::make_unique<QuestionBank>();
+  TraceRecorder trace;
+  int16_t count = 0;
+  try {
+    load(*bank, count, trace);
+  } catch (const RunTimeError& failure) {
+    err << "error " << failure.number() << ": " << ErrorMeaning(failure.number())
+        << ErrorContext(failure.number(), trace) << '\n';
+    return 1;
+  }
+  return Report(*bank, trace, count, out, err);
+}
+
+}  // namespace
+
+std::string_view ErrorMeaning(int16_t errorNumber) {
+  switch (errorNumber) {
+    case error::kIllegalFunctionCall:
+      return "illegal function call";
+    case error::kOverflow:
+      return "overflow";
+    case error::kOutOfMemory:
+      return "out of memory";
+    case error::kDivisionByZero:
+      return "division by zero";
+    case error::kTypeMismatch:
+      return "type mismatch";
+    case error::kOutOfStringSpace:
+      return "out of string space";
+    case error::kBadFileNameOrNumber:
+      return "bad file name or number";
+    case error::kFileNotFound:
+      return "file not found";
+    case error::kBadFileMode:
+      return "bad file mode";
+    case error::kDeviceIoError:
+      return "device I/O error";
+    case error::kInputPastEnd:
+      return "input past end of file";
+    case error::kBadFileName:
+      return "bad file name";
+    case error::kDeviceUnavailable:
+      return "device unavailable";
+    case error::kPermissionDenied:
+      return "permission denied";
+    case error::kDiskNotReady:
+      return "disk not ready";
+    case error::kDiskMediaError:
+      return "disk media error";
+    case error::kPathFileAccessError:
+      return "path/file access error";
+    case error::kPathNotFound:
+      return "path not found";
+    default:
+      return "unprintable error";
+  }
+}
+
+int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err) {
+  return CheckLoaded(
+      [&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
+        HostFileSource file(hostPath);
+        LoadQuestionsFrom(file, bank, count, trace);
+      },
+      out, err);
+}
+
+int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err) {
+  return CheckLoaded([&](QuestionBank& bank, int16_t& count,
+                         TraceRecorder& trace) { LoadQuestionsFrom(source, bank, count, trace); },
+                     out, err);
+}
+
+}  // namespace tfquiz
