@@ -155,13 +155,23 @@ int Run(const std::vector<std::string>& arguments) {
   }
 }
 
+// Output that could not be written (standard output closed, a full disk) is a host
+// fault, reported once at the end as other tools do, rather than lost in silence.
+bool StandardOutputWritten() {
+  std::cout.flush();
+  return std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 }  // namespace
 }  // namespace tfquiz
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
-    return tfquiz::Run(arguments);
+    const int status = tfquiz::Run(arguments);
+    if (tfquiz::StandardOutputWritten()) return status;
+    std::fputs("tfquiz: cannot write to standard output\n", stderr);
+    return tfquiz::kHostFaultStatus;
   } catch (const tfquiz::OptionError& bad) {
     std::fprintf(stderr, "tfquiz: %s\n", bad.what());
   } catch (const tfquiz::HostFault& fault) {

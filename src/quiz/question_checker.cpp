@@ -310,7 +310,7 @@ void WarnAboutAnswer(std::ostream& err, int number, int16_t answer, const Questi
            " (a blank line or a missing answer shifts the pairing)\n";
   } else if (answer == 0 && LooksLikeCircleOrCross(field)) {
     err << "the answer \"" << ForReport(field.substr(0, CharacterLength(field, 0)))
-        << "\" reads as 0, which no key answers right; write 1 for true (o) or 2 for false (x)\n";
+        << "\" reads as 0, which no key answers right; write 1 for ○ (true) or 2 for × (false)\n";
   } else if (answer == 0 && !BeginsLikeNumber(field)) {
     err << "the answer field \"" << AnswerExcerpt(trace) << "\" is not a number (answer 0)";
     if (!trace.text.quoted && trace.text.end == FieldEnd::kComma) {
@@ -320,7 +320,8 @@ void WarnAboutAnswer(std::ostream& err, int number, int16_t answer, const Questi
       err << ": a line without an answer or a blank line probably shifts the pairing\n";
     }
   } else {
-    err << "the answer is " << answer << "; only 1 (true) and 2 (false) can be answered right\n";
+    err << "the answer is " << answer
+        << "; only 1 (○, true) and 2 (×, false) can be answered right\n";
   }
 }
 

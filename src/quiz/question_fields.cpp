@@ -22,26 +22,27 @@ constexpr uint8_t kComma = 0x2C;
 constexpr uint8_t kIdeographicSpaceLead = 0x81;
 constexpr uint8_t kIdeographicSpaceTrail = 0x40;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr uint64_t kEveryHighBit = 0x8080808080808080ULL;
+// Sixteen bytes compared at once (SSE2 or NEON, through the compiler's vector types).
+using ByteVector = uint8_t __attribute__((vector_size(16)));
 
-// Nonzero when some byte of word equals value (exact for the lowest such byte).
-constexpr uint64_t MatchBytes(uint64_t word, uint8_t value) {
-  const uint64_t difference = word ^ (kEveryByte * value);
-  return (difference - kEveryByte) & ~difference & kEveryHighBit;
+bool AnyLaneSet(ByteVector lanes) {
+  uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // The first byte in [from, to) that is one of kStops, or to. Texts run to many
-// kilobytes, so whole words are tested at a time.
+// kilobytes, so 32 bytes are tested at a time.
 template <uint8_t... kStops>
 const uint8_t* FindStop(const uint8_t* from, const uint8_t* to) {
-  while (to - from >= 16) {
-    uint64_t low;
-    uint64_t high;
-    std::memcpy(&low, from, 8);
-    std::memcpy(&high, from + 8, 8);
-    if (((MatchBytes(low, kStops) | ...) | (MatchBytes(high, kStops) | ...)) != 0) break;
-    from += 16;
+  while (to - from >= 32) {
+    ByteVector low;
+    ByteVector high;
+    std::memcpy(&low, from, 16);
+    std::memcpy(&high, from + 16, 16);
+    const auto hits = ((low == kStops) | ...) | ((high == kStops) | ...);
+    if (AnyLaneSet(reinterpret_cast<const ByteVector&>(hits))) break;
+    from += 32;
   }
   while (from < to && !((*from == kStops) || ...)) ++from;
   return from;

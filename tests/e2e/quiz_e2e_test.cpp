@@ -83,7 +83,7 @@ TEST(QuizEndToEnd, RandomTestStopsWithEscOrEAfterAnAnswer) {
 TEST(QuizEndToEnd, RandomTestIsReproducibleFromTheClock) {
   TemporaryDirectory directory;
   directory.Write("TF.QST", ShiftJis(kThreeQuestions));
-  directory.Write("script", "key 2\nscreen\nkey 1\nkey 1\nscreen\nkey 1\nkey Esc\nkey 4\n");
+  directory.Write("script", "key 2\nscreen\nkey 1\nkey 1\nscreen\nkey 1\nkey Esc\nkey x\nkey 4\n");
   ProgramRun first = RunTfquiz({"--script=script", "--clock=23:59:59.99"}, directory.path());
   ProgramRun second = RunTfquiz({"--script=script", "--clock=23:59:59.99"}, directory.path());
   ASSERT_EQ(first.status, 0) << first.err;
@@ -100,8 +100,8 @@ TEST(QuizEndToEnd, EmptyFullTestIsAnUnprintableErrorThenTheMenu) {
   ASSERT_EQ(screens.size(), 2u) << run.out;
   // The message covers the stop hint up to column 74; its last four columns remain.
   EXPECT_EQ(screens[0].lines[24].substr(screens[0].lines[24].find("Ｕ")), "Ｕｎｐｒｉｎｔａｂｌｅ　ｅｒｒｏｒ中止");
-  // The stop hint and the score line were shown, the results screen never was.
-  EXPECT_EQ(screens[0].lines[7].find("正解："), 54u);
+  // The results screen failed right after clearing the window in white.
+  for (int row = 0; row < 24; ++row) EXPECT_EQ(screens[0].lines[row], "") << row + 1;
   EXPECT_NE(screens[1].lines[22].find("選択"), std::string::npos);
 }
 

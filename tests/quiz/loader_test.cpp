@@ -1,6 +1,7 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,9 +42,9 @@ struct Question {
 struct LoadCase {
   const char* name;
   std::string bytes;
-  std::vector<Question> questions;         // entries 1.. as the load leaves them
-  std::optional<std::string> dangling;     // the text behind the last question, if any
-  int16_t error = 0;                       // run-time error expected, 0 for none
+  std::vector<Question> questions;                     // entries 1.. as the load leaves them
+  std::optional<std::string> dangling = std::nullopt;  // the text behind the last question, if any
+  int16_t error = 0;                                   // run-time error expected, 0 for none
 };
 
 // A bank that an earlier load has filled, so that every entry a load must not touch
@@ -67,10 +68,23 @@ std::string Repeat(std::string_view piece, int times) {
 const std::vector<LoadCase> kCases = {
     // Where the data end.
     {"empty_file", "", {}},
-    {"ctrl_z_first", "\x1A" "a,1\r\n", {}},
-    {"ctrl_z_in_the_middle", "a,1\r\n\x1A" "b,2\r\n", {{"a", 1}}},
-    {"ctrl_z_inside_a_text", "a,1\r\nb\x1A" "c,2\r\n", {{"a", 1}}, "b"},
-    {"ctrl_z_inside_an_answer", "a,1\x1A" "2\r\n", {{"a", 1}}},
+    {"ctrl_z_first",
+     "\x1A"
+     "a,1\r\n",
+     {}},
+    {"ctrl_z_in_the_middle",
+     "a,1\r\n\x1A"
+     "b,2\r\n",
+     {{"a", 1}}},
+    {"ctrl_z_inside_a_text",
+     "a,1\r\nb\x1A"
+     "c,2\r\n",
+     {{"a", 1}},
+     "b"},
+    {"ctrl_z_inside_an_answer",
+     "a,1\x1A"
+     "2\r\n",
+     {{"a", 1}}},
     {"one_question", "a,1\r\n", {{"a", 1}}},
     {"last_answer_without_line_end", "a,1\r\nb,2", {{"a", 1}, {"b", 2}}},
     {"last_text_without_answer", "a,1\r\nb\r\n", {{"a", 1}}, "b"},
@@ -80,7 +94,11 @@ const std::vector<LoadCase> kCases = {
     {"two_blank_lines_at_the_end", "a,1\r\n\r\n\r\n", {{"a", 1}, {"", 0}}},
     {"spaces_at_the_end", "a,1\r\n  ", {{"a", 1}}, std::nullopt, error::kInputPastEnd},
     {"only_spaces", "   ", {}, std::nullopt, error::kInputPastEnd},
-    {"spaces_where_the_answer_is_due", "a, ", {}, std::nullopt, error::kInputPastEnd},
+    {"spaces_where_the_answer_is_due",
+     "a, ",
+     {{"a", kOldAnswer}},
+     std::nullopt,
+     error::kInputPastEnd},
     {"spaces_behind_the_last_answer", "a,1  \r\nb,2   ", {{"a", 1}, {"b", 2}}},
     {"spaces_behind_an_answer_before_its_line_end", "a,1  \r\nb,2\r\n", {{"a", 1}, {"b", 2}}},
 
@@ -106,12 +124,15 @@ const std::vector<LoadCase> kCases = {
     {"minus_one", "a,-1\r\n", {{"a", -1}}},
     {"any_other_value_is_kept", "a,7\r\n", {{"a", 7}}},
     {"spaces_in_front_of_the_answer", "a,   2\r\n", {{"a", 2}}},
-    {"forty_thousand", "a,1\r\nb,40000\r\n", {{"a", 1}, {"b", kOldAnswer}}, std::nullopt,
+    {"forty_thousand",
+     "a,1\r\nb,40000\r\n",
+     {{"a", 1}, {"b", kOldAnswer}},
+     std::nullopt,
      error::kOverflow},
     {"broken_type_mark", "a,1.5%\r\n", {{"a", kOldAnswer}}, std::nullopt, error::kTypeMismatch},
     {"lf_stays_in_an_answer", "a,1\n2,b,1", {{"a", 12}, {"b", 1}}},
     {"cr_behind_lf_in_an_answer_is_dropped", "a,1\n\r2\r\n", {{"a", 12}}},
-    {"nul_in_an_answer", std::string("a,\0001\0\r\n", 8), {{"a", 1}}},
+    {"nul_in_an_answer", std::string("a,\0001\0\r\n", 7), {{"a", 1}}},
     {"double_quote_in_an_answer", "a,\"2\"\r\n", {{"a", 0}}},
     {"answer_ends_in_a_lead_byte", "a,1\x82\r\nb,2", {{"a", 1}, {"b", 2}}},
     {"ideographic_space_in_an_answer", "a,1" IDEOGRAPHIC_SPACE "2\r\n", {{"a", 12}}},
@@ -127,7 +148,9 @@ const std::vector<LoadCase> kCases = {
     // The quoted form.
     {"quoted_comma", "\"a,b\",2\r\n", {{"a,b", 2}}},
     {"quoted_over_two_lines", "\"line1\r\nline2\",1\r\n", {{"line1\r\nline2", 1}}},
-    {"quoted_keeps_blanks", "\" a" IDEOGRAPHIC_SPACE "\t \",1\r\n", {{" a" IDEOGRAPHIC_SPACE "\t ", 1}}},
+    {"quoted_keeps_blanks",
+     "\" a" IDEOGRAPHIC_SPACE "\t \",1\r\n",
+     {{" a" IDEOGRAPHIC_SPACE "\t ", 1}}},
     {"spaces_before_the_quote", "   \"a,b\",1\r\n", {{"a,b", 1}}},
     {"spaces_then_line_end_behind_the_quote", "\"a\"   \r\n1\r\n", {{"a", 1}}},
     {"spaces_then_comma_behind_the_quote", "\"a\"  ,1\r\n", {{"a", 1}}},
@@ -141,9 +164,11 @@ const std::vector<LoadCase> kCases = {
      "  \t" IDEOGRAPHIC_SPACE "a b" IDEOGRAPHIC_SPACE " \t " IDEOGRAPHIC_SPACE ",1\r\n",
      {{"a b" IDEOGRAPHIC_SPACE " \t", 1}}},
     {"only_blanks", "\t" IDEOGRAPHIC_SPACE " ,1\r\n", {{"", 1}}},
-    {"ideographic_space_pattern_inside_a_character", "x" EQUALS_SIGN "\x40,1\r\n",
+    {"ideographic_space_pattern_inside_a_character",
+     "x" EQUALS_SIGN "\x40,1\r\n",
      {{"x" EQUALS_SIGN "\x40", 1}}},
-    {"ideographic_space_behind_a_character", HIRAGANA_A IDEOGRAPHIC_SPACE ",1\r\n",
+    {"ideographic_space_behind_a_character",
+     HIRAGANA_A IDEOGRAPHIC_SPACE ",1\r\n",
      {{HIRAGANA_A, 1}}},
     {"ideographic_space_split_by_a_dropped_lf", "a\x81\n\x40,1\r\n", {{"a", 1}}},
     {"text_ends_in_a_lead_byte", "a\x82,1\r\n", {{"a\x82", 1}}},
@@ -158,30 +183,51 @@ const std::vector<LoadCase> kCases = {
     // Long texts.
     {"text_of_300_bytes", std::string(300, 'x') + ",1\r\n", {{std::string(300, 'x'), 1}}},
     {"text_of_32767_bytes", std::string(32767, 'x') + ",1\r\n", {{std::string(32767, 'x'), 1}}},
-    {"text_of_32768_bytes", "a,1\r\n" + std::string(32768, 'x') + ",1\r\n", {{"a", 1}},
-     std::nullopt, error::kIllegalFunctionCall},
-    {"quoted_text_of_32768_bytes", "\"" + std::string(32768, 'x') + "\",1\r\n", {}, std::nullopt,
+    {"text_of_32768_bytes",
+     "a,1\r\n" + std::string(32768, 'x') + ",1\r\n",
+     {{"a", 1}},
+     std::nullopt,
      error::kIllegalFunctionCall},
-    {"quoted_text_of_32767_bytes", "\"" + std::string(32767, 'x') + "\",1\r\n",
+    {"quoted_text_of_32768_bytes",
+     "\"" + std::string(32768, 'x') + "\",1\r\n",
+     {},
+     std::nullopt,
+     error::kIllegalFunctionCall},
+    {"quoted_text_of_32767_bytes",
+     "\"" + std::string(32767, 'x') + "\",1\r\n",
      {{std::string(32767, 'x'), 1}}},
-    {"leading_blanks_do_not_count", std::string(5000, '\t') + std::string(32767, 'x') + ",2\r\n",
+    {"leading_blanks_do_not_count",
+     std::string(5000, '\t') + std::string(32767, 'x') + ",2\r\n",
      {{std::string(32767, 'x'), 2}}},
     {"trailing_spaces_do_not_count",
      std::string(32767, 'x') + std::string(5000, ' ') + Repeat(IDEOGRAPHIC_SPACE, 100) + ",2\r\n",
      {{std::string(32767, 'x'), 2}}},
     {"character_behind_trailing_spaces_counts",
-     std::string(32760, 'x') + std::string(100, ' ') + "y,2\r\n", {}, std::nullopt,
+     std::string(32760, 'x') + std::string(100, ' ') + "y,2\r\n",
+     {},
+     std::nullopt,
      error::kIllegalFunctionCall},
-    {"tab_at_the_end_counts", std::string(32767, 'x') + "\t,2\r\n", {}, std::nullopt,
+    {"tab_at_the_end_counts",
+     std::string(32767, 'x') + "\t,2\r\n",
+     {},
+     std::nullopt,
      error::kIllegalFunctionCall},
     {"ideographic_space_across_the_limit",
      std::string(32766, 'x') + IDEOGRAPHIC_SPACE IDEOGRAPHIC_SPACE ",2\r\n",
      {{std::string(32766, 'x'), 2}}},
-    {"double_byte_character_across_the_limit", std::string(32766, 'x') + HIRAGANA_A ",2\r\n", {},
-     std::nullopt, error::kIllegalFunctionCall},
-    {"lead_byte_at_the_limit", std::string(32766, 'x') + "\x82" "   ,2\r\n",
+    {"double_byte_character_across_the_limit",
+     std::string(32766, 'x') + HIRAGANA_A ",2\r\n",
+     {},
+     std::nullopt,
+     error::kIllegalFunctionCall},
+    {"lead_byte_at_the_limit",
+     std::string(32766, 'x') + "\x82"
+                               "   ,2\r\n",
      {{std::string(32766, 'x') + "\x82", 2}}},
-    {"lead_byte_past_the_limit", std::string(32767, 'x') + " \x82,2\r\n", {}, std::nullopt,
+    {"lead_byte_past_the_limit",
+     std::string(32767, 'x') + " \x82,2\r\n",
+     {},
+     std::nullopt,
      error::kIllegalFunctionCall},
     {"trailing_blanks_before_the_limit_are_still_trimmed",
      std::string(30000, 'x') + std::string(2767, ' ') + std::string(3000, ' ') + ",2\r\n",
@@ -192,6 +238,10 @@ struct LoadCaseWithChunk {
   const LoadCase* loadCase;
   size_t chunkBytes;
 };
+
+void PrintTo(const LoadCaseWithChunk& c, std::ostream* os) {
+  *os << c.loadCase->name << " in reads of " << c.chunkBytes << " bytes";
+}
 
 class LoaderTest : public ::testing::TestWithParam<LoadCaseWithChunk> {};
 
@@ -248,7 +298,7 @@ std::string Questions(int first, int last) {
 TEST(LoaderLimitTest, StopsAfterTheThousandthQuestion) {
   // Behind question 1000 stand a text that would be too long and spaces that would be
   // input past the end: neither is read.
-  for (const std::string tail :
+  for (const std::string& tail :
        {Questions(1001, 1200), std::string(40000, 'x') + ",1\r\n", std::string("   ")}) {
     MemorySource source(Questions(1, 1000) + tail);
     auto bank = EarlierBank();
@@ -297,7 +347,8 @@ TEST(LoaderTest, NothingBehindCtrlZIsRead) {
 }
 
 TEST(LoaderTest, DiskErrorsReachTheCallerAndLeaveTheCount) {
-  for (const int16_t number : {error::kDeviceIoError, error::kDiskNotReady, error::kDiskMediaError}) {
+  for (const int16_t number :
+       {error::kDeviceIoError, error::kDiskNotReady, error::kDiskMediaError}) {
     FailingAfterSource source("a,1\r\nb,2\r\n", 4, number);
     auto bank = EarlierBank();
     int16_t count = kOldCount;
@@ -355,7 +406,7 @@ TEST(LoaderObserverTest, HearsEveryField) {
   LoadQuestionsFrom(source, *bank, count, observer);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(observer.log,
-            "T1 text1q1 A1 answer1[1]1 T2 text2p0 A2 answer2[\x82\x51]2 T3 text3p1 A3 "
+            "T1 text1q0 A1 answer1[1]1 T2 text2p0 A2 answer2[\x82\x51]2 T3 text3p1 A3 "
             "answer3[tail]4 ");
 }
 
@@ -381,40 +432,35 @@ TEST(LoaderObserverTest, HearsThatTheBankIsFull) {
   EXPECT_NE(observer.log.find("limit"), std::string::npos);
 }
 
-TEST(LoaderTest, AnswerFieldsOfAnyLengthNeedNoMemory) {
-  // 64 MB of tabs between two digits join them; the field is never held in memory.
-  class TabsSource : public ByteSource {
-   public:
-    size_t Read(uint8_t* buffer, size_t size) override {
-      size_t count = 0;
-      while (count < size && stage_ < 4) {
-        switch (stage_) {
-          case 0: buffer[count++] = 'a'; ++stage_; break;
-          case 1: buffer[count++] = ','; buffer[count - 1] = ','; ++stage_; buffer[count++ - 1] = ','; break;
-          default: break;
-        }
-        if (stage_ == 2) {
-          buffer[count++] = '1';
-          stage_ = 3;
-        } else if (stage_ == 3) {
-          const size_t tabs = std::min(size - count, tabsLeft_);
-          std::memset(buffer + count, '\t', tabs);
-          count += tabs;
-          tabsLeft_ -= tabs;
-          if (tabsLeft_ == 0 && count < size) {
-            buffer[count++] = '2';
-            stage_ = 4;
-          }
-        }
+// "a,1", then tabs by the megabyte, then "2": made up as it is read.
+class LongAnswerSource : public ByteSource {
+ public:
+  explicit LongAnswerSource(size_t tabCount) : totalBytes_(tabCount + 4) {}
+  size_t Read(uint8_t* buffer, size_t size) override {
+    size_t count = 0;
+    for (; count < size && position_ < totalBytes_; ++count, ++position_) {
+      if (position_ < 3) {
+        buffer[count] = static_cast<uint8_t>("a,1"[position_]);
+      } else if (position_ + 1 == totalBytes_) {
+        buffer[count] = '2';
+      } else {
+        const size_t tabs = std::min(size - count, totalBytes_ - 1 - position_);
+        std::memset(buffer + count, '\t', tabs);
+        count += tabs - 1;
+        position_ += tabs - 1;
       }
-      return count;
     }
+    return count;
+  }
 
-   private:
-    int stage_ = 0;
-    size_t tabsLeft_ = size_t{64} << 20;
-  };
-  TabsSource source;
+ private:
+  size_t totalBytes_;
+  size_t position_ = 0;
+};
+
+TEST(LoaderTest, AnswerFieldsOfAnyLengthAreNotHeldInMemory) {
+  // Tabs between two digits join them, however many there are.
+  LongAnswerSource source(size_t{64} << 20);
   auto bank = std::make_unique<QuestionBank>();
   int16_t count = 0;
   LoadQuestionsFrom(source, *bank, count);
@@ -513,6 +559,54 @@ TEST(SampleQuestionFileTest, HoldsTrueAndFalseStatementsThatFitTheScreen) {
   EXPECT_GE(falseCount, count * 2 / 5);
   EXPECT_GE(withComma, 2) << "some texts hold a comma and are quoted";
   EXPECT_EQ(bank->texts[count + 1], "") << "no text is left without an answer";
+}
+
+}  // namespace
+}  // namespace tfquiz
+
+namespace tfquiz {
+namespace {
+
+struct Snapshot {
+  int16_t error = 0;
+  int16_t count = 0;
+  std::vector<std::string> texts;
+  std::vector<int16_t> answers;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot LoadInReadsOf(const std::string& bytes, size_t chunkBytes) {
+  MemorySource source(bytes, chunkBytes);
+  auto bank = std::make_unique<QuestionBank>();
+  Snapshot snapshot;
+  try {
+    LoadQuestionsFrom(source, *bank, snapshot.count);
+  } catch (const RunTimeError& failure) {
+    snapshot.error = failure.number();
+  }
+  for (int number = 1; number <= 4; ++number) {
+    snapshot.texts.push_back(bank->texts[number]);
+    snapshot.answers.push_back(bank->answers[number]);
+  }
+  return snapshot;
+}
+
+// Long runs are scanned many bytes at a time, short ones byte by byte: a separator or
+// a dropped byte at any place of a long run must come out as in one-byte reads.
+TEST(LoaderScanTest, EverySpecialByteAtEveryPlaceOfALongRun) {
+  const std::vector<std::string> specials = {
+      ",", "\r", "\n", std::string(1, '\0'), "\"", " ", "\r\n", "\n\r", "\x81\x40"};
+  for (const std::string& special : specials) {
+    for (size_t place = 0; place < 80; ++place) {
+      for (const std::string& start : {std::string(""), std::string("\""), std::string("\t\"")}) {
+        std::string run(100, 'a');
+        run.replace(place, 0, special);
+        const std::string bytes = start + run + ",1\r\nx," + run + "\r\n";
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        EXPECT_EQ(LoadInReadsOf(bytes, SIZE_MAX), LoadInReadsOf(bytes, 1));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -19,10 +19,12 @@ TimeNs BeeperClock::NowLocked(TimeNs monotonicNs) {
   if (!followingDevice_) {
     nowNs = baseNs_ + elapsedNs;
   } else if (elapsedNs <= kStallNs) {
-    nowNs = baseNs_ + std::min(elapsedNs, bufferNs_);
+    // Not between samples: the machine forgets entries that ended before Now(), and
+    // they must have been rendered by then.
+    nowNs = baseNs_;
   } else {
     // The device has stopped calling back: the program must not wait for it forever.
-    nowNs = baseNs_ + bufferNs_ + (elapsedNs - kStallNs);
+    nowNs = baseNs_ + (elapsedNs - kStallNs);
   }
   latestNs_ = std::max(latestNs_, nowNs);
   return latestNs_;
@@ -33,10 +35,9 @@ TimeNs BeeperClock::Now(TimeNs monotonicNs) {
   return NowLocked(monotonicNs);
 }
 
-TimeNs BeeperClock::Start(TimeNs monotonicNs, TimeNs bufferNs) {
+TimeNs BeeperClock::Start(TimeNs monotonicNs) {
   std::lock_guard lock(mutex_);
   followingDevice_ = true;
-  bufferNs_ = bufferNs;
   baseNs_ = latestNs_;
   baseMonotonicNs_ = monotonicNs;
   return baseNs_;
@@ -56,10 +57,9 @@ bool BeeperClock::followingDevice() const {
 
 TimeNs BeeperClock::RenderFrom(TimeNs monotonicNs, TimeNs renderPositionNs) {
   std::lock_guard lock(mutex_);
-  // Normally the clock stands at most one buffer past the render position; beyond
-  // that the device was stalled, and the sound it missed is not played late.
-  TimeNs nowNs = NowLocked(monotonicNs);
-  return std::max(renderPositionNs, nowNs - bufferNs_);
+  // Normally the clock stands at the render position; past it only after a stall, and
+  // the sound the device missed is not played late.
+  return std::max(renderPositionNs, NowLocked(monotonicNs));
 }
 
 void BeeperClock::Rendered(TimeNs monotonicNs, TimeNs renderedUpToNs) {

@@ -1,9 +1,9 @@
 #pragma once
 // The machine clock that goes with the beeper output. While a device plays, the clock
-// follows the samples rendered for it: between two callbacks it runs on the monotonic
-// clock, but never more than one buffer past what has been rendered, so an entry queued
-// at Now() always lies in a buffer still to come and every wait keeps to what is heard.
-// Without a device it is the monotonic clock. It never goes back.
+// stands at the end of what has been rendered for it and moves on with each callback.
+// So an entry queued at Now() always begins in a buffer still to come, an entry that
+// ended before Now() has been played, and every wait keeps to what is heard. Without a
+// device it is the monotonic clock. It never goes back.
 
 #include <mutex>
 
@@ -20,9 +20,9 @@ class BeeperClock {
   explicit BeeperClock(TimeNs startMonotonicNs);
 
   TimeNs Now(TimeNs monotonicNs);
-  // A device starts with buffers of bufferNs: its first buffer begins at the returned
-  // time, the latest the program has read, so the entry it has just queued sounds whole.
-  TimeNs Start(TimeNs monotonicNs, TimeNs bufferNs);
+  // A device starts: its first buffer begins at the returned time, the latest the
+  // program has read, so the entry it has just queued sounds whole.
+  TimeNs Start(TimeNs monotonicNs);
   // The device stopped; the clock runs freely on from where it stands.
   void Stop(TimeNs monotonicNs);
   bool followingDevice() const;
@@ -38,7 +38,6 @@ class BeeperClock {
 
   mutable std::mutex mutex_;  // the audio callback reports from its own thread
   bool followingDevice_ = false;
-  TimeNs bufferNs_ = 0;
   // Free running: the clock read baseNs_ at baseMonotonicNs_. Following the device:
   // everything before baseNs_ was rendered by the callback at baseMonotonicNs_.
   TimeNs baseNs_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/audio/sdl_beeper.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <optional>
 #include <string_view>
@@ -16,6 +17,22 @@ namespace {
 
 constexpr int kWantedSampleRateHz = 48000;
 constexpr Uint16 kWantedBufferSamples = 512;  // about 11 ms
+
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library reports every failed lookup of a device on standard error by itself,
+// many lines for one missing sound card; the line that tells the user is ours. Reaches
+// the library that SDL has loaded already, if it has.
+void QuietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using MessageHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetMessageHandler = int (*)(MessageHandler);
+  if (auto set = reinterpret_cast<SetMessageHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsaMessage);
+  }
+  dlclose(alsa);
+}
 
 bool DriverIs(std::string_view name) {
   const char* driver = SDL_GetCurrentAudioDriver();
@@ -48,6 +65,7 @@ class SdlBeeper : public BeeperAudio {
       return;
     }
     subsystemStarted_ = true;
+    if (DriverIs("alsa")) QuietenAlsa();
     // Asked for by name: silence on purpose. Its pace is only roughly that of a real
     // device, so the monotonic clock keeps the timing.
     if (DriverIs("dummy")) return;
@@ -94,8 +112,7 @@ class SdlBeeper : public BeeperAudio {
     }
     // The callback is not running yet: the device starts paused.
     if (!renderer_ || renderer_->sampleRateHz() != obtained.freq) renderer_.emplace(obtained.freq);
-    TimeNs bufferNs = TimeNs{obtained.samples} * kNsPerSecond / obtained.freq;
-    renderer_->MoveTo(clock_.Start(MonotonicNs(), bufferNs));
+    renderer_->MoveTo(clock_.Start(MonotonicNs()));
     SDL_PauseAudioDevice(device_, 0);
   }
 
@@ -147,7 +164,8 @@ std::unique_ptr<BeeperAudio> OpenSdlBeeper(SoundQueue& queue, const BeeperSettin
   return beeper;
 }
 
-std::unique_ptr<BeeperAudio> BeeperAudio::Open(SoundQueue& queue, bool mute, std::ostream& warnings) {
+std::unique_ptr<BeeperAudio> BeeperAudio::Open(SoundQueue& queue, bool mute,
+                                               std::ostream& warnings) {
   BeeperSettings settings;
   settings.mute = mute;
   return OpenSdlBeeper(queue, settings, warnings);

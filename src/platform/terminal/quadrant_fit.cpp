@@ -35,7 +35,8 @@ QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters) {
   int bestError = std::numeric_limits<int>::max();
   for (uint8_t mask = 0; mask < kLowerRight; ++mask) {
     Sum inFg, inBg;
-    for (int quarter = 0; quarter < 4; ++quarter) (mask & (1 << quarter) ? inFg : inBg).Add(quarters[quarter]);
+    for (int quarter = 0; quarter < 4; ++quarter)
+      (mask & (1 << quarter) ? inFg : inBg).Add(quarters[quarter]);
     QuadrantBlock block{mask, mask ? inFg.Mean() : inBg.Mean(), inBg.Mean()};
     int error = 0;
     for (int quarter = 0; quarter < 4; ++quarter) {
@@ -52,22 +53,22 @@ QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters) {
 
 std::string_view QuadrantGlyph(uint8_t mask) {
   static constexpr std::string_view kGlyphs[16] = {
-      " ",             // none
-      "\u2598",        // upper left
-      "\u259D",        // upper right
-      "\u2580",        // upper half
-      "\u2596",        // lower left
-      "\u258C",        // left half
-      "\u259E",        // upper right and lower left
-      "\u259B",        // all but lower right
-      "\u2597",        // lower right
-      "\u259A",        // upper left and lower right
-      "\u2590",        // right half
-      "\u259C",        // all but lower left
-      "\u2584",        // lower half
-      "\u2599",        // all but upper right
-      "\u259F",        // all but upper left
-      "\u2588",        // full
+      " ",       // none
+      "\u2598",  // upper left
+      "\u259D",  // upper right
+      "\u2580",  // upper half
+      "\u2596",  // lower left
+      "\u258C",  // left half
+      "\u259E",  // upper right and lower left
+      "\u259B",  // all but lower right
+      "\u2597",  // lower right
+      "\u259A",  // upper left and lower right
+      "\u2590",  // right half
+      "\u259C",  // all but lower left
+      "\u2584",  // lower half
+      "\u2599",  // all but upper right
+      "\u259F",  // all but upper left
+      "\u2588",  // full
   };
   return kGlyphs[mask & kAllQuarters];
 }

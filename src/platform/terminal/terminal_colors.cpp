@@ -41,7 +41,8 @@ void AppendNumber(std::string& out, int value) {
 }  // namespace
 
 ColorDepth ColorDepthFromColorTerm(const char* colorTerm) {
-  if (colorTerm && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
+  if (colorTerm &&
+      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
     return ColorDepth::TrueColor;
   }
   return ColorDepth::Palette256;
@@ -69,7 +70,8 @@ Rgb Palette256Rgb(uint8_t index) {
     return Rgb{level, level, level};
   }
   const int cube = index < kCubeFirst ? 0 : index - kCubeFirst;
-  return Rgb{static_cast<uint8_t>(kCubeLevels[cube / 36]), static_cast<uint8_t>(kCubeLevels[cube / 6 % 6]),
+  return Rgb{static_cast<uint8_t>(kCubeLevels[cube / 36]),
+             static_cast<uint8_t>(kCubeLevels[cube / 6 % 6]),
              static_cast<uint8_t>(kCubeLevels[cube % 6])};
 }
 

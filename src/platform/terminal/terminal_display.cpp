@@ -30,7 +30,8 @@ BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) c
   return phase;
 }
 
-bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs) const {
+bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics,
+                                 TimeNs nowNs) const {
   if (tooSmall_) return !messageShown_;
   return !presentedOnce_ || text.generation() != textGeneration_ ||
          graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
@@ -77,8 +78,9 @@ TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) 
 }
 
 std::string TooSmallMessage(int columns, int rows) {
-  const std::string text = "tfquiz needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) +
-                           " x " + std::to_string(rows) + ". Please make it larger.";
+  const std::string text = "tfquiz needs a terminal of at least 80 x 25; this one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) +
+                           ". Please make it larger.";
   // Folded at blanks where it can be, within the width.
   const size_t width = static_cast<size_t>(std::max(1, columns));
   std::string folded;

@@ -28,7 +28,8 @@ class TerminalDisplay {
   // Whether the screens, or their blinking at nowNs, differ from the last frame.
   bool NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs) const;
   // Appends the bytes of a frame showing the screens at nowNs.
-  void Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs, std::string& out);
+  void Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs,
+               std::string& out);
   // When the picture next changes by itself (a blink of the text or the cursor), after
   // nowNs; kNoDeadline when nothing on it blinks.
   TimeNs NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const;

@@ -18,7 +18,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
   // The glyphs are the terminal's own: only the text cells and the composed graphics
   // make the picture.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    throw TerminalUnavailable("standard input and output must be a terminal for --frontend=terminal");
+    throw TerminalUnavailable(
+        "standard input and output must be a terminal for --frontend=terminal");
   }
   const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
 

@@ -19,8 +19,11 @@ constexpr int32_t kCentisecondsPerDay = 8'640'000;
 
 }  // namespace
 
-TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued)
-    : clock_(std::move(clock)), soundQueued_(std::move(soundQueued)), display_(depth, TerminalColumns) {}
+TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
+                           std::function<void()> soundQueued)
+    : clock_(std::move(clock)),
+      soundQueued_(std::move(soundQueued)),
+      display_(depth, TerminalColumns) {}
 
 void TerminalHost::Attach(TerminalSession& session) {
   session_ = &session;

@@ -34,7 +34,8 @@ Rgb GraphicsCell::Mean() const {
     g += quarter.g;
     b += quarter.b;
   }
-  return Rgb{static_cast<uint8_t>((r + 2) / 4), static_cast<uint8_t>((g + 2) / 4), static_cast<uint8_t>((b + 2) / 4)};
+  return Rgb{static_cast<uint8_t>((r + 2) / 4), static_cast<uint8_t>((g + 2) / 4),
+             static_cast<uint8_t>((b + 2) / 4)};
 }
 
 void MeasureGraphicsCells(const Frame& graphics, GraphicsCells& cells) {
@@ -53,7 +54,9 @@ void MeasureGraphicsCells(const Frame& graphics, GraphicsCells& cells) {
             b += dots[x].b;
           }
         }
-        auto mean = [](int total) { return static_cast<uint8_t>((total + kQuarterDots / 2) / kQuarterDots); };
+        auto mean = [](int total) {
+          return static_cast<uint8_t>((total + kQuarterDots / 2) / kQuarterDots);
+        };
         cell.quarters[quarter] = Rgb{mean(r), mean(g), mean(b)};
       }
     }
@@ -64,8 +67,8 @@ PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf)
     : depth_(depth), columnsOf_(std::move(columnsOf)) {}
 
 const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
-  const uint32_t key = static_cast<uint32_t>(cell.first) << 16 | static_cast<uint32_t>(cell.second) << 8 |
-                       static_cast<uint32_t>(cell.part);
+  const uint32_t key = static_cast<uint32_t>(cell.first) << 16 |
+                       static_cast<uint32_t>(cell.second) << 8 | static_cast<uint32_t>(cell.part);
   auto [entry, inserted] = shownText_.try_emplace(key);
   if (inserted) {
     std::string utf8 = CellUtf8(cell);
@@ -108,13 +111,15 @@ void PictureBuilder::Build(const TextScreen& text, const GraphicsCells& graphics
       const bool hidden = blinking && !phase.blinkingTextShown;
 
       if (hidden || !(visible || reverse)) {
-        for (int part = 0; part < span; ++part) picture.cells[index + part] = BlockCell(graphics[index + part]);
+        for (int part = 0; part < span; ++part)
+          picture.cells[index + part] = BlockCell(graphics[index + part]);
         column += span;
         continue;
       }
-      const Rgb behind = ShownColor(pair ? Average(graphics[index].Mean(), graphics[index + 1].Mean())
-                                         : graphics[index].Mean(),
-                                    depth_);
+      const Rgb behind =
+          ShownColor(pair ? Average(graphics[index].Mean(), graphics[index + 1].Mean())
+                          : graphics[index].Mean(),
+                     depth_);
       const Rgb ink = ShownColor(TextColorRgb(cell.color & 7), depth_);
       TerminalCell shownCell;
       shownCell.kind = TerminalCell::Kind::Character;
@@ -137,7 +142,8 @@ void PictureBuilder::Build(const TextScreen& text, const GraphicsCells& graphics
       column += span;
     }
   }
-  picture.cursor = TerminalCursor{text.cursorShown() && phase.cursorShown, text.cursorRow(), text.cursorColumn()};
+  picture.cursor = TerminalCursor{text.cursorShown() && phase.cursorShown, text.cursorRow(),
+                                  text.cursorColumn()};
 }
 
 }  // namespace tfquiz

@@ -42,7 +42,9 @@ struct TerminalPicture {
   std::array<TerminalCell, kTextColumns * kTextRows> cells;
   TerminalCursor cursor;
   TerminalCell& at(int row, int column) { return cells[(row - 1) * kTextColumns + (column - 1)]; }
-  const TerminalCell& at(int row, int column) const { return cells[(row - 1) * kTextColumns + (column - 1)]; }
+  const TerminalCell& at(int row, int column) const {
+    return cells[(row - 1) * kTextColumns + (column - 1)];
+  }
 };
 
 // The graphics behind each text cell: the colours of its four 4 x 8 quarters (upper

@@ -36,7 +36,7 @@ struct SessionState {
   volatile sig_atomic_t terminalTaken = 0;
   struct sigaction previousEvent[std::size(kEventSignals)]{};
   struct sigaction previousCrash[std::size(kCrashSignals)]{};
-  struct sigaction previousStop{};
+  struct sigaction previousStop {};
   stack_t previousAltStack{};
 };
 
@@ -99,7 +99,8 @@ void ReplayCapturedStderr() {
 extern "C" void OnEventSignal(int signal) {
   const int savedErrno = errno;
   // After a stop that was not ours to catch, the shell may have changed the modes.
-  if (signal == SIGCONT && g_session.terminalTaken) tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
+  if (signal == SIGCONT && g_session.terminalTaken)
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
   const unsigned char number = static_cast<unsigned char>(signal);
   [[maybe_unused]] ssize_t ignored = write(g_session.signalPipe[1], &number, 1);
   errno = savedErrno;
@@ -123,7 +124,7 @@ extern "C" void OnCrashSignal(int signal) {
 }
 
 void Install(int signal, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigfillset(&action.sa_mask);
@@ -132,7 +133,8 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* prev
 
 termios RawModes(const termios& cooked) {
   termios raw = cooked;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | INPCK | PARMRK);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | INPCK | PARMRK);
   // No ISIG: Ctrl+C arrives as a byte and ends the program in order, like every key.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag |= CS8;
@@ -159,7 +161,8 @@ TerminalSession::TerminalSession() {
   assert(!g_sessionExists && "one terminal session at a time");
   g_sessionExists = true;
   g_session = SessionState{};
-  if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0) std::memset(&g_session.cooked, 0, sizeof g_session.cooked);
+  if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0)
+    std::memset(&g_session.cooked, 0, sizeof g_session.cooked);
   g_session.raw = RawModes(g_session.cooked);
   if (pipe2(g_session.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     g_session.signalPipe[0] = g_session.signalPipe[1] = -1;
@@ -186,7 +189,8 @@ TerminalSession::TerminalSession() {
   altStack.ss_size = sizeof g_altStack;
   sigaltstack(&altStack, &g_session.previousAltStack);
   for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_ONSTACK | SA_NODEFER, &g_session.previousCrash[i]);
+    Install(kCrashSignals[i], OnCrashSignal, SA_RESETHAND | SA_ONSTACK | SA_NODEFER,
+            &g_session.previousCrash[i]);
   }
   for (size_t i = 0; i < std::size(kEventSignals); ++i) {
     Install(kEventSignals[i], OnEventSignal, SA_RESTART, &g_session.previousEvent[i]);
@@ -199,9 +203,11 @@ TerminalSession::TerminalSession() {
 TerminalSession::~TerminalSession() {
   GiveTerminalBack();
   ReplayCapturedStderr();
-  for (size_t i = 0; i < std::size(kEventSignals); ++i) sigaction(kEventSignals[i], &g_session.previousEvent[i], nullptr);
+  for (size_t i = 0; i < std::size(kEventSignals); ++i)
+    sigaction(kEventSignals[i], &g_session.previousEvent[i], nullptr);
   sigaction(kStopSignal, &g_session.previousStop, nullptr);
-  for (size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &g_session.previousCrash[i], nullptr);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &g_session.previousCrash[i], nullptr);
   sigaltstack(&g_session.previousAltStack, nullptr);
   for (int& fd : g_session.signalPipe) {
     if (fd >= 0) close(fd);
@@ -224,11 +230,14 @@ std::vector<int> TerminalSession::TakeSignals() {
   return signals;
 }
 
-void TerminalSession::Write(std::string_view bytes) { WriteFully(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void TerminalSession::Write(std::string_view bytes) {
+  WriteFully(STDOUT_FILENO, bytes.data(), bytes.size());
+}
 
 TerminalSize TerminalSession::Size() const {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return TerminalSize{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return TerminalSize{};
   return TerminalSize{size.ws_col, size.ws_row};
 }
 

@@ -1,0 +1,85 @@
+// Any bytes as a question file: the loader may only end with a run-time error, and
+// how the file is cut into reads must not change what it makes of it.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+#include "platform/run_time_error.h"
+#include "quiz/question_checker.h"
+#include "quiz/question_loader.h"
+
+namespace {
+
+using tfquiz::ByteSource;
+using tfquiz::QuestionBank;
+
+class ChunkedSource final : public ByteSource {
+ public:
+  ChunkedSource(std::string_view bytes, size_t chunkBytes)
+      : bytes_(bytes), chunkBytes_(chunkBytes) {}
+  size_t Read(uint8_t* buffer, size_t size) override {
+    const size_t count = std::min({size, chunkBytes_, bytes_.size() - position_});
+    std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t chunkBytes_;
+  size_t position_ = 0;
+};
+
+struct Outcome {
+  int16_t error = 0;
+  int16_t count = -1;
+};
+
+Outcome Load(std::string_view bytes, size_t chunkBytes, QuestionBank& bank) {
+  ChunkedSource source(bytes, chunkBytes);
+  Outcome outcome;
+  try {
+    tfquiz::LoadQuestionsFrom(source, bank, outcome.count);
+  } catch (const tfquiz::RunTimeError& failure) {
+    outcome.error = failure.number();
+  }
+  return outcome;
+}
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static auto whole = std::make_unique<QuestionBank>();
+  static auto chunked = std::make_unique<QuestionBank>();
+  if (size == 0) return 0;
+  // The first byte chooses the size of the reads of the second load.
+  const size_t chunkBytes = data[0] % 7 + 1;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  *whole = QuestionBank();
+  *chunked = QuestionBank();
+  const Outcome first = Load(bytes, SIZE_MAX, *whole);
+  const Outcome second = Load(bytes, chunkBytes, *chunked);
+  Require(first.error == second.error && first.count == second.count);
+  if (first.error == 0) Require(first.count >= 0 && first.count <= tfquiz::kMaxQuestions);
+  for (int number = 1; number <= tfquiz::kMaxQuestions; ++number) {
+    Require(whole->texts[number] == chunked->texts[number]);
+    Require(whole->answers[number] == chunked->answers[number]);
+    Require(whole->texts[number].size() <= 32767);
+  }
+
+  ChunkedSource source(bytes, SIZE_MAX);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = tfquiz::CheckQuestions(source, out, err);
+  Require(status == (first.error == 0 ? 0 : 1));
+  return 0;
+}

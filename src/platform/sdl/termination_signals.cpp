@@ -1,0 +1,72 @@
+#include "platform/sdl/termination_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+namespace tfquiz {
+namespace {
+
+constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr unsigned char kStopWatching = 0;
+
+// The handler can only write to a pipe; the watcher thread reads it.
+volatile int gSignalWriteFd = -1;
+struct sigaction gPreviousActions[kSignals.size()];
+bool gInstalled[kSignals.size()];
+
+extern "C" void HandOverSignal(int signalNumber) {
+  int savedErrno = errno;
+  unsigned char byte = static_cast<unsigned char>(signalNumber);
+  [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void(int signalNumber)> onSignal)
+    : onSignal_(std::move(onSignal)) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe for signals");
+  readFd_ = fds[0];
+  gSignalWriteFd = fds[1];
+  watcher_ = std::thread([this] {
+    for (;;) {
+      unsigned char byte = kStopWatching;
+      ssize_t got = read(readFd_, &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got != 1 || byte == kStopWatching) break;
+      onSignal_(byte);
+    }
+  });
+  for (size_t i = 0; i < kSignals.size(); ++i) {
+    struct sigaction previous {};
+    sigaction(kSignals[i], nullptr, &previous);
+    // A signal ignored when the program started (nohup, a background job) stays so.
+    gInstalled[i] = previous.sa_handler != SIG_IGN;
+    if (!gInstalled[i]) continue;
+    struct sigaction action {};
+    action.sa_handler = HandOverSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(kSignals[i], &action, &gPreviousActions[i]);
+  }
+}
+
+TerminationSignals::~TerminationSignals() {
+  for (size_t i = 0; i < kSignals.size(); ++i) {
+    if (gInstalled[i]) sigaction(kSignals[i], &gPreviousActions[i], nullptr);
+  }
+  unsigned char stop = kStopWatching;
+  [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &stop, 1);
+  watcher_.join();
+  close(gSignalWriteFd);
+  gSignalWriteFd = -1;
+  close(readFd_);
+}
+
+}  // namespace tfquiz

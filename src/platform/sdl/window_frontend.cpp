@@ -1,0 +1,46 @@
+#include "platform/sdl/window_frontend.h"
+
+#include <iostream>
+
+#include "platform/audio/beeper_audio.h"
+#include "platform/run_time_error.h"
+#include "platform/sdl/termination_signals.h"
+#include "platform/sdl/window_host.h"
+
+namespace tfquiz {
+namespace {
+
+// The host follows the beeper's clock for as long as the beeper lives.
+class AudioInUse {
+ public:
+  AudioInUse(WindowHost& host, BeeperAudio& audio) : host_(host) { host_.UseAudio(&audio); }
+  ~AudioInUse() { host_.UseAudio(nullptr); }
+  AudioInUse(const AudioInUse&) = delete;
+  AudioInUse& operator=(const AudioInUse&) = delete;
+
+ private:
+  WindowHost& host_;
+};
+
+constexpr int kSignalExitBase = 128;
+
+}  // namespace
+
+int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
+                const std::function<int(Machine&)>& runProgram) {
+  // Everything below is undone in reverse order on every way out: the sound device
+  // before the machine whose queue it plays, the signal handlers, then SDL itself.
+  WindowHost host(settings, glyphs, std::cerr);
+  TerminationSignals signals(
+      [&host](int signalNumber) { host.RequestExit(kSignalExitBase + signalNumber); });
+  Machine machine(host);
+  std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
+  AudioInUse audioInUse(host, *audio);
+  try {
+    return runProgram(machine);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,425 @@
+// The real program in a real terminal (tmux): the same pass through the menu, a file
+// change, answers, Esc, the results and the quit as the headless harness drives, and
+// the terminal shows the same text, row for row; the terminal is given back after
+// every way out; control bytes of a question text stay harmless.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "platform/terminal/character_width.h"
+#include "platform/text/host_text.h"
+#include "support/run_program.h"
+
+namespace tfquiz::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs a shell command; its standard output, or nothing when it failed.
+std::optional<std::string> Shell(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, count);
+  int status = pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+// A headless script that ends while the program waits for a key.
+constexpr int HeadlessRanOutStatus() { return 3; }
+
+bool TmuxAvailable() { return Shell("command -v tmux").has_value(); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// One tmux server of its own, on a socket no other test uses, without any user
+// configuration; killed at the end.
+class Tmux {
+ public:
+  Tmux() {
+    static std::atomic<int> counter = 0;
+    socket_ = "tfquiz-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  }
+  ~Tmux() { Shell(Command("kill-server")); }
+
+  std::string Command(const std::string& arguments) const {
+    return "LANG=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + arguments;
+  }
+  bool Start(int columns, int rows, const std::filesystem::path& script) {
+    return Shell(Command("new-session -d -x " + std::to_string(columns) + " -y " +
+                         std::to_string(rows) + " " +
+                         ShellQuoted("sh " + ShellQuoted(script.string()))))
+        .has_value();
+  }
+  void SendKeys(const std::string& arguments, const std::string& target = "") const {
+    Shell(Command("send-keys " + (target.empty() ? "" : "-t " + target + " ") + arguments));
+  }
+  std::vector<std::string> Capture(const std::string& target = "") const {
+    return Lines(
+        Shell(Command("capture-pane -p" + (target.empty() ? "" : " -t " + target))).value_or(""));
+  }
+  std::string Display(const std::string& format, const std::string& target = "") const {
+    std::string out =
+        Shell(Command("display-message -p " + (target.empty() ? "" : "-t " + target + " ") +
+                      ShellQuoted(format)))
+            .value_or("");
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+ private:
+  std::string socket_;
+};
+
+// Splits UTF-8 text into its characters.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> characters;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+bool IsBlockElement(const std::string& character) {
+  long code = DecodeOneUtf8(character);
+  return code >= 0x2580 && code <= 0x259F;
+}
+
+bool IsDoubleByteOnTheMachine(const std::string& character) {
+  std::optional<std::string> shiftJis = Utf8ToShiftJis(character);
+  return shiftJis && shiftJis->size() == 2;
+}
+
+// A captured terminal row as the harness dumps a text row: the 80 columns of the
+// picture from firstColumn (0-based), the graphics' block characters as blanks, the
+// blank that follows a double-byte character the terminal draws in one column left
+// out (the harness shows such a character once over its two columns), trailing
+// blanks removed. A character that is off by a column shows as a difference.
+std::string TextOfCapturedRow(const std::string& row, int firstColumn) {
+  std::string text;
+  int column = 0;
+  bool skipPadding = false;
+  for (const std::string& character : Characters(row)) {
+    const int width = std::max(1, TerminalColumns(character));
+    const bool inPicture = column >= firstColumn && column < firstColumn + 80;
+    column += width;
+    if (!inPicture) continue;
+    if (skipPadding) {
+      skipPadding = false;
+      if (character == " " || IsBlockElement(character)) continue;
+    }
+    text += IsBlockElement(character) ? " " : character;
+    skipPadding = width == 1 && IsDoubleByteOnTheMachine(character);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+struct TerminalRun {
+  TemporaryDirectory directory;
+  Tmux tmux;
+  int columns = 80;
+  int rows = 25;
+  std::string pane;  // the program's pane; "": the current one
+  int firstRow() const { return (rows - 25) / 2; }
+  int firstColumn() const { return (columns - 80) / 2; }
+
+  // Starts the program in tmux through a shell that records the terminal's modes
+  // before and after it and its exit status, then waits.
+  bool Start(int terminalColumns, int terminalRows, const std::string& environment = "") {
+    columns = terminalColumns;
+    rows = terminalRows;
+    directory.Write("run.sh", "cd " + ShellQuoted(directory.path().string()) + "\n" +
+                                  "unset DAT DISPLAY WAYLAND_DISPLAY\n"
+                                  "ulimit -c 0\n"
+                                  "stty -g > stty.before\n"
+                                  "echo shell-before-the-program\n"
+                                  "env " +
+                                  environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
+                                  ShellQuoted(TF_BINARY) +
+                                  " --frontend=terminal --mute\n"
+                                  "echo $? > status.tmp; mv status.tmp status\n"
+                                  "stty -g > stty.after\n"
+                                  "exec sleep 600\n");
+    return tmux.Start(columns, rows, directory.path() / "run.sh") && WaitForFile("pid");
+  }
+  bool WaitForFile(const std::string& name, std::chrono::milliseconds timeout = 5s) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      if (std::filesystem::exists(directory.path() / name)) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  std::string File(const std::string& name) const {
+    std::string text = ReadFile(directory.path() / name);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  pid_t ProgramPid() const { return static_cast<pid_t>(std::stoi(File("pid"))); }
+  std::optional<int> Status(std::chrono::milliseconds timeout = 5s) const {
+    if (!WaitForFile("status", timeout)) return std::nullopt;
+    return std::stoi(File("status"));
+  }
+
+  std::vector<std::string> PictureText() const {
+    std::vector<std::string> captured = tmux.Capture(pane);
+    captured.resize(std::max<size_t>(captured.size(), rows));
+    std::vector<std::string> text;
+    for (int row = 0; row < 25; ++row)
+      text.push_back(TextOfCapturedRow(captured[firstRow() + row], firstColumn()));
+    return text;
+  }
+  // Waits until the terminal shows the dump's text; the first differing row if it
+  // never does.
+  std::string WaitForText(const std::vector<std::string>& expected,
+                          std::chrono::milliseconds timeout = 5s) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    std::string difference;
+    for (;;) {
+      std::vector<std::string> shown = PictureText();
+      difference.clear();
+      for (int row = 0; row < 25 && difference.empty(); ++row) {
+        const std::string& want = row < static_cast<int>(expected.size()) ? expected[row] : "";
+        if (shown[row] != want) {
+          difference = "row " + std::to_string(row + 1) + ":\n  terminal: \"" + shown[row] +
+                       "\"\n  harness:  \"" + want + "\"";
+        }
+      }
+      if (difference.empty() || std::chrono::steady_clock::now() >= until) return difference;
+      std::this_thread::sleep_for(30ms);
+    }
+  }
+  // shellLinesKept: false when a resize may have pushed the shell's lines off screen.
+  void ExpectTerminalGivenBack(bool shellLinesKept = true) const {
+    EXPECT_EQ(File("stty.after"), File("stty.before")) << "cooked mode as before";
+    // tmux's own view of the pane: the main screen, the cursor shown.
+    EXPECT_EQ(tmux.Display("#{alternate_on}", pane), "0");
+    EXPECT_EQ(tmux.Display("#{cursor_flag}", pane), "1");
+    if (!shellLinesKept) return;
+    std::vector<std::string> screen = tmux.Capture(pane);
+    EXPECT_TRUE(std::find(screen.begin(), screen.end(), "shell-before-the-program") != screen.end())
+        << "the shell's screen is back";
+  }
+};
+
+// One step of a pass: the harness's script items, the same keys for tmux, and the
+// screen both must show once the program waits for the next key.
+struct Step {
+  const char* name;
+  std::string scriptItems;
+  std::vector<std::string> tmuxKeys;  // send-keys arguments, one call each
+  std::chrono::milliseconds timeout = 5s;
+};
+
+void WriteQuestionFiles(const TemporaryDirectory& directory) {
+  // 地球は太陽の周りを回っている,1 / 水は摂氏50度で沸騰する,2
+  directory.Write("TF.QST",
+                  "\x92\x6E\x8B\x85\x82\xCD\x91\xBE\x97\x7A\x82\xCC\x8E\xFC\x82\xE8\x82\xF0\x89\xF1"
+                  "\x82\xC1\x82\xC4\x82\xA2\x82\xE9,1\r\n"
+                  "\x90\x85\x82\xCD\x90\xDB\x8E\x81"
+                  "50"
+                  "\x93\x78\x82\xC5\x95\xA6\x93\xAB\x82\xB7\x82\xE9,2\r\n");
+  // 月は地球の衛星である,1 / 富士山は日本一高い山である,1 / 1たす1は3である,2
+  directory.Write(
+      "quiz.qst",
+      "\x8C\x8E\x82\xCD\x92\x6E\x8B\x85\x82\xCC\x89\x71\x90\xAF\x82\xC5\x82\xA0\x82\xE9,1\r\n"
+      "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2\x8E\x52\x82\xC5"
+      "\x82\xA0\x82\xE9,1\r\n"
+      "1\x82\xBD\x82\xB7"
+      "1\x82\xCD"
+      "3\x82\xC5\x82\xA0\x82\xE9,2\r\n");
+}
+
+// Runs the steps headless (one screen dump after each), then in tmux, comparing the
+// text after each step; ends with the quit.
+void DrivePass(int columns, int rows, const std::string& environment,
+               const std::vector<Step>& steps) {
+  TerminalRun run;
+  WriteQuestionFiles(run.directory);
+  std::string script;
+  for (const Step& step : steps) script += step.scriptItems + "screen\n";
+  script += "key 4\n";
+  run.directory.Write("script", script);
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), steps.size()) << headless.out;
+
+  ASSERT_TRUE(run.Start(columns, rows, environment));
+  for (size_t i = 0; i < steps.size(); ++i) {
+    for (const std::string& keys : steps[i].tmuxKeys) run.tmux.SendKeys(keys);
+    std::string difference = run.WaitForText(dumps[i].lines, steps[i].timeout);
+    ASSERT_EQ(difference, "") << "after step " << steps[i].name;
+  }
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(TerminalEndToEnd, FullPassShowsTheHarnessTextRowForRow) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  DrivePass(80, 25, "COLORTERM=",
+            {
+                {"menu", "", {}},
+                {"file change asked", "key 3\n", {"3"}},
+                {"file changed", "type quiz.qst\nkey Enter\n", {"-l quiz.qst", "Enter"}},
+                {"first question", "key 1\n", {"1"}},
+                {"first answer, right", "key 1\n", {"1"}},
+                {"second question after the pause", "wait 3\n", {}, 8s},
+                {"second answer, wrong", "key 2\n", {"2"}},
+                {"Esc in the pause: results", "key Esc\n", {"Escape"}},
+                {"back to the menu", "key Space\n", {"Space"}},
+            });
+}
+
+TEST(TerminalEndToEnd, CentredInALargerTruecolorTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  DrivePass(100, 30, "COLORTERM=truecolor",
+            {
+                {"menu", "", {}},
+                {"file change asked", "key 3\n", {"3"}},
+                {"file changed", "type quiz.qst\nkey Enter\n", {"-l quiz.qst", "Enter"}},
+                {"first question", "key 1\n", {"1"}},
+                {"answer", "key 2\n", {"2"}},
+                {"Esc in the pause: results", "key Esc\n", {"Escape"}},
+                {"back to the menu", "key Enter\n", {"Enter"}},
+            });
+}
+
+std::vector<std::string> MenuText() {
+  TemporaryDirectory directory;
+  directory.Write("script", "screen\nkey 4\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory.path());
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  return dumps.empty() ? std::vector<std::string>{} : dumps[0].lines;
+}
+
+TEST(TerminalEndToEnd, TerminalIsGivenBackAfterEveryWayOut) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* name;
+    int signal;  // sent to the program; 0: Ctrl+C typed
+    int status;
+  } cases[] = {
+      {"Ctrl+C", 0, 130},      {"SIGINT", SIGINT, 130},   {"SIGTERM", SIGTERM, 143},
+      {"SIGHUP", SIGHUP, 129}, {"SIGSEGV", SIGSEGV, 139}, {"SIGABRT", SIGABRT, 134},
+  };
+  for (const Case& c : cases) {
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 25)) << c.name;
+    ASSERT_EQ(run.WaitForText(menu), "") << c.name;
+    EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "1")
+        << c.name << ": the program draws on the alternate screen";
+    if (c.signal == 0) {
+      run.tmux.SendKeys("C-c");
+    } else {
+      kill(run.ProgramPid(), c.signal);
+    }
+    EXPECT_EQ(run.Status(), c.status) << c.name;
+    SCOPED_TRACE(c.name);
+    run.ExpectTerminalGivenBack();
+  }
+}
+
+TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25));
+  ASSERT_EQ(run.WaitForText(menu), "");
+
+  Shell(run.tmux.Command("resize-window -x 60 -y 20"));
+  auto askedForMore = [&run] {
+    std::vector<std::string> screen = run.tmux.Capture();
+    std::string all;
+    for (const std::string& line : screen) all += line + " ";
+    return all.find("80 x 25") != std::string::npos && all.find("60 x 20") != std::string::npos;
+  };
+  auto until = std::chrono::steady_clock::now() + 3s;
+  while (!askedForMore() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(30ms);
+  EXPECT_TRUE(askedForMore()) << "the request for a larger terminal";
+
+  // The program went on underneath: a file change typed meanwhile shows once the
+  // terminal is large again, centred in it.
+  run.tmux.SendKeys("3");
+  run.tmux.SendKeys("-l x.qst");
+  run.tmux.SendKeys("Enter");
+  Shell(run.tmux.Command("resize-window -x 90 -y 29"));
+  run.columns = 90;
+  run.rows = 29;
+  std::vector<std::string> changed = menu;
+  changed[24] =
+      "  \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xEF\xBC\x9A"
+      "x.qst";  // ファイル：x.qst
+  EXPECT_EQ(run.WaitForText(changed), "");
+
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+  run.ExpectTerminalGivenBack(false);
+}
+
+TEST(TerminalEndToEnd, ControlBytesOfAQuestionDrawHarmlessly) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run;
+  // A text that would clear the screen, ring the bell twice and retitle the pane if
+  // its bytes reached the terminal.
+  run.directory.Write("TF.QST",
+                      "\x1B[2J\x07 A\x1B]2;pwned\x07 B\x1B"
+                      "c C,1\r\n");
+  run.directory.Write("script", "key 1\nscreen\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  ASSERT_EQ(headless.status, HeadlessRanOutStatus()) << headless.err;
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), 1u);
+
+  ASSERT_TRUE(run.Start(80, 25));
+  // The program's window is not the current one, so tmux would flag a bell in it; a
+  // window that rings shows that the flag works.
+  Shell(run.tmux.Command("new-window -d 'printf \"\\a\"; exec sleep 600'"));
+  Shell(run.tmux.Command("new-window 'exec sleep 600'"));
+  run.pane = ":0";
+  const std::string titleBefore = run.tmux.Display("#{pane_title}", run.pane);
+
+  run.tmux.SendKeys("-t :0 1");
+  ASSERT_EQ(run.WaitForText(dumps[0].lines, 8s), "");
+  EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":1"), "1") << "the bell flag works";
+  EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":0"), "0") << "no bell from the question";
+  EXPECT_EQ(run.tmux.Display("#{pane_title}", ":0"), titleBefore);
+  EXPECT_NE(dumps[0].lines.at(9).find("[2J"), std::string::npos)
+      << "the text is drawn, its ESC as a blank";
+
+  run.tmux.SendKeys("-t :0 C-c");
+  EXPECT_EQ(run.Status(), 130);
+}
+
+}  // namespace
+}  // namespace tfquiz::testing

@@ -1,0 +1,262 @@
+// The window host on SDL's dummy video driver, with synthetic events: key and text
+// input reaching the machine, the program's ways out, and the frames presented.
+
+#include "platform/sdl/window_host.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <sstream>
+
+#include "platform/machine/machine.h"
+#include "platform/run_time_error.h"
+#include "platform/sdl/termination_signals.h"
+#include "support/run_program.h"
+
+namespace tfquiz::testing {
+namespace {
+
+// A glyph source that fills every cell, so that text shows in the picture.
+class SolidGlyphs : public GlyphSource {
+ public:
+  HalfWidthGlyph HalfWidth(uint8_t code) const override {
+    HalfWidthGlyph glyph{};
+    if (code != ' ') glyph.fill(0x3C);
+    return glyph;
+  }
+  FullWidthGlyph FullWidth(uint16_t) const override {
+    FullWidthGlyph glyph{};
+    glyph.fill(0x0FF0);
+    return glyph;
+  }
+};
+
+void PushKeyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
+void PushText(Uint32 type, const char* utf8) {
+  SDL_Event event{};
+  event.type = type;
+  static_assert(sizeof event.text.text == sizeof event.edit.text);
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  SDL_PushEvent(&event);
+}
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  WindowHostTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  ~WindowHostTest() override { unsetenv("SDL_VIDEODRIVER"); }
+
+  // Pumps once without waiting.
+  void PumpNow() { host.Pump(machine, host.Now(), WaitReason::Key); }
+  std::vector<std::string> TakeKeys() {
+    std::vector<std::string> keys;
+    for (std::string key = machine.PollKey(); !key.empty(); key = machine.PollKey())
+      keys.push_back(key);
+    return keys;
+  }
+  // The status of the ProgramExit that the next wait ends with; -1 if it ends without one.
+  int ExitStatusOfNextWait(TimeNs waitNs) {
+    try {
+      host.Pump(machine, host.Now() + waitNs, WaitReason::Key);
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    }
+    return -1;
+  }
+
+  SolidGlyphs glyphs;
+  std::ostringstream messages;
+  WindowHost host{WindowSettings{}, glyphs, messages};
+  Machine machine{host};
+};
+
+TEST_F(WindowHostTest, JapaneseTextInputArrivesInReadLineAsShiftJis) {
+  machine.MoveCursor(23, 3);
+  // An input method shows its composition itself; only what it commits is typed.
+  PushText(SDL_TEXTEDITING, "にほんご");
+  PushText(SDL_TEXTINPUT, "日本語.QST");
+  PushKeyDown(SDLK_RETURN);
+  uint64_t pressesBefore = machine.keyboard.pressCount();
+  EXPECT_EQ(machine.ReadLine(), "\x93\xFA\x96\x7B\x8C\xEA.QST");
+  EXPECT_EQ(machine.keyboard.pressCount() - pressesBefore, 8u)
+      << "one press per character, and Enter";
+  // The echo stands on screen, each double-byte character over two cells.
+  EXPECT_EQ(machine.text.cell(23, 3).first, 0x93);
+  EXPECT_EQ(machine.text.cell(23, 3).second, 0xFA);
+  EXPECT_EQ(machine.text.cell(23, 9).first, '.');
+}
+
+TEST_F(WindowHostTest, APressThatTypesTextArrivesOnceAndOtherKeysByTheirCodes) {
+  // SDL reports a letter as a key down and as text input.
+  PushKeyDown(SDLK_a, KMOD_LSHIFT);
+  PushText(SDL_TEXTINPUT, "A");
+  PushKeyDown(SDLK_KP_1, KMOD_NUM);
+  PushText(SDL_TEXTINPUT, "1");
+  PushKeyDown(SDLK_SPACE);
+  PushText(SDL_TEXTINPUT, " ");
+  PushKeyDown(SDLK_RETURN);
+  PushKeyDown(SDLK_KP_ENTER);
+  PushKeyDown(SDLK_ESCAPE);
+  PushKeyDown(SDLK_BACKSPACE);
+  PushKeyDown(SDLK_TAB);
+  PushKeyDown(SDLK_UP);
+  PushKeyDown(SDLK_DOWN);
+  PushKeyDown(SDLK_RIGHT);
+  PushKeyDown(SDLK_LEFT);
+  PushKeyDown(SDLK_ESCAPE, KMOD_NONE, true);  // a held key repeats
+  PushText(SDL_TEXTINPUT, "😀");               // no Shift-JIS form
+  PumpNow();
+  EXPECT_EQ(TakeKeys(), (std::vector<std::string>{"A", "1", " ", "\r", "\r", "\x1B", "\b", "\t",
+                                                  "\x1E", "\x1F", "\x1C", "\x1D", "\x1B"}));
+}
+
+TEST_F(WindowHostTest, AKeyEndsTheWaitAtOnce) {
+  TimeNs startNs = host.Now();
+  PushText(SDL_TEXTINPUT, "1");
+  host.Pump(machine, kNoDeadline, WaitReason::Key);
+  EXPECT_EQ(machine.PollKey(), "1");
+  // Without a key the wait lasts until its deadline.
+  TimeNs deadlineNs = host.Now() + 30 * kNsPerMillisecond;
+  host.Pump(machine, deadlineNs, WaitReason::Time);
+  EXPECT_GE(host.Now(), deadlineNs);
+  EXPECT_GT(host.Now(), startNs);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowSignalsAndExitRequestsEndTheProgramWithTheirStatus) {
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_EQ(ExitStatusOfNextWait(kNsPerSecond), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(ExitStatusOfNextWait(kNsPerSecond), 0);
+  host.RequestExit(143);
+  EXPECT_EQ(ExitStatusOfNextWait(kNsPerSecond), 143);
+
+  TerminationSignals signals([this](int signalNumber) { host.RequestExit(128 + signalNumber); });
+  for (int signalNumber : {SIGINT, SIGTERM}) {
+    raise(signalNumber);
+    EXPECT_EQ(ExitStatusOfNextWait(2 * kNsPerSecond), 128 + signalNumber)
+        << strsignal(signalNumber);
+  }
+}
+
+TEST_F(WindowHostTest, TheWindowShowsTheComposedDisplay) {
+  EXPECT_STREQ(SDL_GetWindowTitle(host.window()), "真偽チャンプ");
+  machine.SetScreenMode(84, 3, 0, 0);
+  machine.FillBox(100, 20, 300, 60, 10);
+  machine.SetTextColor(6);
+  machine.MoveCursor(10, 3, CursorVisibility::Hidden);
+  machine.PrintText("Ｑ．A");
+  machine.SetTextColor(1 + 8);
+  machine.PrintText("rev");
+  PumpNow();
+  Frame expected;
+  ComposeFrame(machine.text, machine.graphics, glyphs, BlinkPhase::At(host.Now()), expected);
+  EXPECT_TRUE(host.shownFrame().pixels == expected.pixels);
+  EXPECT_EQ(host.shownFrame().at(150, 50), machine.graphics.ColorOf(10)) << "line 25 shown twice";
+}
+
+TEST_F(WindowHostTest, PresentsOnlyWhenTheDisplayChangesOrABlinkPhaseShowingTurns) {
+  PumpNow();
+  uint64_t presents = host.presentCount();
+  // Nothing blinks and the cursor is hidden: a long wait presents nothing.
+  host.Pump(machine, host.Now() + 300 * kNsPerMillisecond, WaitReason::Time);
+  EXPECT_EQ(host.presentCount(), presents);
+  machine.PrintText("x");
+  PumpNow();
+  EXPECT_EQ(host.presentCount(), presents + 1);
+
+  // With the cursor shown, each turn of its phase is one frame.
+  machine.MoveCursor(std::nullopt, std::nullopt, CursorVisibility::Shown);
+  PumpNow();
+  presents = host.presentCount();
+  TimeNs fromNs = host.Now();
+  host.Pump(machine, fromNs + 900 * kNsPerMillisecond, WaitReason::Time);
+  int turns = 0;
+  for (TimeNs t = BlinkPhase::NextChangeAfter(fromNs); t < host.Now();
+       t = BlinkPhase::NextChangeAfter(t)) {
+    if (BlinkPhase::At(t).cursorShown != BlinkPhase::At(t - 1).cursorShown) ++turns;
+  }
+  EXPECT_GE(turns, 2);
+  EXPECT_GE(host.presentCount() - presents + 1, static_cast<uint64_t>(turns));
+  EXPECT_LE(host.presentCount() - presents, static_cast<uint64_t>(turns));
+}
+
+TEST_F(WindowHostTest, F12SavesAScreenshotInTheWorkingDirectoryAndNamesIt) {
+  TemporaryDirectory directory;
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory.path());
+  machine.PrintText("shot");
+  PushKeyDown(SDLK_F12);
+  PushKeyDown(SDLK_F12, KMOD_NONE, true);  // held: still one shot
+  PumpNow();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{});
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+    files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::string name = files[0].filename().string();
+  EXPECT_EQ(name.rfind("tfquiz-", 0), 0u) << name;
+  EXPECT_EQ(name.size(), std::string("tfquiz-20261220-213005.png").size()) << name;
+  EXPECT_EQ(messages.str(), "tfquiz: screenshot saved as " + name + "\n");
+}
+
+TEST_F(WindowHostTest, F11AndAltEnterToggleFullScreen) {
+  auto fullscreen = [this] {
+    return (SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+  ASSERT_FALSE(fullscreen());
+  PushKeyDown(SDLK_F11);
+  PumpNow();
+  EXPECT_TRUE(fullscreen());
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  PushKeyDown(SDLK_RETURN, KMOD_LALT, true);
+  PumpNow();
+  EXPECT_FALSE(fullscreen());
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{});
+}
+
+TEST(WindowHostOpening, SizeIsAWholeMultipleOfThePicture) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  BlankGlyphs glyphs;
+  std::ostringstream messages;
+  for (int scale : {1, 2}) {
+    WindowHost host(WindowSettings{scale, false, true}, glyphs, messages);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(host.window(), &width, &height);
+    EXPECT_EQ(width, 640 * scale);
+    EXPECT_EQ(height, 400 * scale);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(WindowHostOpening, WithoutAVideoDriverNoWindowIsAvailable) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  BlankGlyphs glyphs;
+  std::ostringstream messages;
+  EXPECT_THROW(WindowHost(WindowSettings{}, glyphs, messages), WindowUnavailable);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << "nothing left behind";
+}
+
+}  // namespace
+}  // namespace tfquiz::testing
