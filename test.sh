@@ -8,6 +8,7 @@ jobs="$(nproc)"
 
 tools/setup.sh --for-tests build
 ctest --test-dir build --output-on-failure -j "$jobs"
+tools/test-deb.sh build
 
 tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -88,7 +88,6 @@ class HostFileSource final : public ByteSource {
 
 struct QuestionTrace {
   TextFieldInfo text;
-  bool answerRead = false;
   std::string answerBytes;  // the field's first bytes
   size_t answerByteCount = 0;
 };
@@ -105,7 +104,6 @@ class TraceRecorder final : public LoadObserver {
   }
   void OnAnswerField(int questionNumber, const AnswerFieldInfo& info) override {
     QuestionTrace& trace = At(questionNumber);
-    trace.answerRead = true;
     trace.answerBytes.assign(info.leadingBytes);
     trace.answerByteCount = info.byteCount;
   }
@@ -325,6 +323,14 @@ void WarnAboutAnswer(std::ostream& err, int number, int16_t answer, const Questi
   }
 }
 
+void WarnAboutInvalidShiftJis(std::ostream& err, int number, std::string_view text) {
+  if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
+    err << "question " << number << ": the text holds bytes that are not valid Shift-JIS ("
+        << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
+        << *offset + 1 << ")\n";
+  }
+}
+
 void WarnAboutText(std::ostream& err, int number, std::string_view text) {
   if (text.empty()) {
     err << "question " << number
@@ -338,11 +344,7 @@ void WarnAboutText(std::ostream& err, int number, std::string_view text) {
         << " bytes) runs into row 13, where the prompt overwrites it; the question area holds "
         << kQuestionAreaColumns << " columns\n";
   }
-  if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
-    err << "question " << number << ": the text holds bytes that are not valid Shift-JIS ("
-        << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
-        << *offset + 1 << ")\n";
-  }
+  WarnAboutInvalidShiftJis(err, number, text);
 }
 
 std::string ErrorContext(int16_t errorNumber, const TraceRecorder& trace) {
@@ -378,11 +380,7 @@ int Report(const QuestionBank& bank, TraceRecorder& trace, int16_t count, std::o
     out << "-\t-\t" << ForReport(text) << '\n';
     err << "question " << count + 1
         << ": the text at the end of the file has no answer, so it is not asked\n";
-    if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
-      err << "question " << count + 1 << ": the text holds bytes that are not valid Shift-JIS ("
-          << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
-          << *offset + 1 << ")\n";
-    }
+    WarnAboutInvalidShiftJis(err, count + 1, text);
   }
   if (trace.moreThanLimit) {
     err << "the file holds more than " << kMaxQuestions << " questions; the rest is not read\n";

@@ -25,7 +25,10 @@ constexpr uint8_t kIdeographicSpaceTrail = 0x40;
 // Sixteen bytes compared at once (SSE2 or NEON, through the compiler's vector types).
 using ByteVector = uint8_t __attribute__((vector_size(16)));
 
-bool AnyLaneSet(ByteVector lanes) {
+// Whether a comparison result (a vector of 16 lanes, each 0 or all ones) has a hit.
+template <typename Lanes>
+bool AnyLaneSet(const Lanes& lanes) {
+  static_assert(sizeof(Lanes) == 16);
   uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
   return (halves[0] | halves[1]) != 0;
@@ -41,7 +44,7 @@ const uint8_t* FindStop(const uint8_t* from, const uint8_t* to) {
     std::memcpy(&low, from, 16);
     std::memcpy(&high, from + 16, 16);
     const auto hits = ((low == kStops) | ...) | ((high == kStops) | ...);
-    if (AnyLaneSet(reinterpret_cast<const ByteVector&>(hits))) break;
+    if (AnyLaneSet(hits)) break;
     from += 32;
   }
   while (from < to && !((*from == kStops) || ...)) ++from;

@@ -94,11 +94,14 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-  return "Usage: tfquiz [HOST OPTIONS] [--] [/D FILE] [/K]\n"
-         "A true/false quiz trainer: questions from a Shift-JIS question file (TF.QST).\n"
+  return "Usage: tfquiz [HOST OPTIONS] [--] [/DFILE] [/K]\n"
+         "       tfquiz --check FILE\n"
+         "A true/false quiz trainer of the PC-9801: statements from a Shift-JIS\n"
+         "question file (TF.QST), each to be answered 1 (true) or 2 (false).\n"
          "\n"
-         "DOS command tail:\n"
-         "  /D FILE            the question file (in the directory DAT names)\n"
+         "DOS command tail (upper-cased, as MS-DOS did):\n"
+         "  /DFILE             the question file, in the directory DAT names; the name\n"
+         "                     follows /D without a blank and runs to the end\n"
          "  /K                 keep the 8 fixed colours\n"
          "\n"
          "Host options:\n"
@@ -107,16 +110,20 @@ std::string HelpText() {
          "  --script=FILE      run headless with the keys and dumps of FILE\n"
          "  --clock=HH:MM:SS.hh  time of day at start, headless (default 12:00:00.00)\n"
          "  --drive=X:DIR      mount host directory DIR as DOS drive X (repeatable)\n"
-         "  --scale=N          window size as a multiple of 640x400\n"
+         "  --scale=N          window size as a multiple of 640x400 (1 to 16)\n"
          "  --fullscreen       start the window in full screen\n"
          "  --mute             no sound; every timing stays the same\n"
          "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
          "  --check FILE       read a question file and report what it holds\n"
          "  --help, --version  this text, the version\n"
          "\n"
+         "Keys: menu 1 to 4 (Enter is 1, Q and Esc are 4); answers 1 and 2; Esc or E\n"
+         "after an answer stops the test. Window: F11 or Alt+Enter full screen, F12\n"
+         "screenshot. Terminal: Ctrl+C ends the program.\n"
+         "\n"
          "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
          "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"
-         "130 interrupted.\n";
+         "130 interrupted. More in tfquiz(1).\n";
 }
 
 }  // namespace tfquiz

@@ -361,7 +361,7 @@ TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
     std::vector<std::string> screen = run.tmux.Capture();
     std::string all;
     for (const std::string& line : screen) all += line + " ";
-    return all.find("80 x 25") != std::string::npos && all.find("60 x 20") != std::string::npos;
+    return all.find("80x25") != std::string::npos && all.find("60x20") != std::string::npos;
   };
   auto until = std::chrono::steady_clock::now() + 3s;
   while (!askedForMore() && std::chrono::steady_clock::now() < until)

@@ -115,6 +115,10 @@ const std::vector<CheckCase> kCases = {
     {"unassigned_double_byte_code", "a\x85\x40,1\r\n", 0, "1\t1\ta\xEF\xBF\xBD@\nquestions: 1\n",
      "question 1: the text holds bytes that are not valid Shift-JIS (0x85 0x40 at byte 2)\n"},
     {"no_question", "", 0, "questions: 0\n", "the file holds no question\n"},
+    {"invalid_bytes_in_the_text_left_at_the_end", "a,1\r\n\xFF", 0,
+     "1\t1\ta\n-\t-\t\xEF\xBF\xBD\nquestions: 1\n",
+     "question 2: the text at the end of the file has no answer, so it is not asked\n"
+     "question 2: the text holds bytes that are not valid Shift-JIS (0xFF at byte 1)\n"},
 
     // Failures: nothing on standard output, the error and where it struck on standard error.
     {"overflow", "a,40000", 1, "",

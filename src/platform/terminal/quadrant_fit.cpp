@@ -28,6 +28,10 @@ int SquaredDistance(Rgb a, Rgb b) {
 }  // namespace
 
 QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters) {
+  // Most cells of a picture are of one colour.
+  if (quarters[0] == quarters[1] && quarters[0] == quarters[2] && quarters[0] == quarters[3]) {
+    return QuadrantBlock{0, quarters[0], quarters[0]};
+  }
   // A mask and its complement are the same partition with the colours swapped, so
   // the seven masks without the lower right quarter, and the single colour, cover
   // every way to split four quarters into two colours.

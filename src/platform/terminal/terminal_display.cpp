@@ -41,7 +41,7 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
                               std::string& out) {
   if (tooSmall_) {
     if (messageShown_) return;
-    out += "\x1B[0m\x1B[?25l\x1B[2J\x1B[1;1H";
+    out += "\x1B[0m\x1B[?25l\x1B[2J";
     std::string message = TooSmallMessage(columns_, rows_);
     // One line at a time, each placed, since the terminal may wrap differently.
     int line = 1;
@@ -59,14 +59,27 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
     writer_.Invalidate();
     return;
   }
+  const BlinkPhase phase = BlinkPhase::At(nowNs);
+  const bool screensUnchanged =
+      presentedOnce_ && graphicsMeasured_ && text.generation() == textGeneration_ &&
+      graphics.generation() == graphicsGeneration_ &&
+      VisiblePhase(text, nowNs).blinkingTextShown == phase_.blinkingTextShown;
+  if (screensUnchanged) {
+    // Only the cursor's blink: the cells stay as they are.
+    picture_.cursor.shown = text.cursorShown() && phase.cursorShown;
+    phase_ = VisiblePhase(text, nowNs);
+    writer_.Update(picture_, out);
+    return;
+  }
   if (!graphicsMeasured_ || graphics.generation() != graphicsGeneration_) {
     ComposeGraphics(graphics, composed_);
     MeasureGraphicsCells(composed_, graphicsCells_);
+    builder_.SetGraphics(graphicsCells_);
     graphicsMeasured_ = true;
   }
   graphicsGeneration_ = graphics.generation();
   textGeneration_ = text.generation();
-  builder_.Build(text, graphicsCells_, BlinkPhase::At(nowNs), picture_);
+  builder_.Build(text, phase, picture_);
   phase_ = VisiblePhase(text, nowNs);
   writer_.Update(picture_, out);
   presentedOnce_ = true;
@@ -78,9 +91,10 @@ TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) 
 }
 
 std::string TooSmallMessage(int columns, int rows) {
-  const std::string text = "tfquiz needs a terminal of at least 80 x 25; this one is " +
-                           std::to_string(columns) + " x " + std::to_string(rows) +
-                           ". Please make it larger.";
+  // The sizes written without blanks, so that folding never splits them.
+  const std::string text = "tfquiz needs a terminal of 80x25 or more; this one is " +
+                           std::to_string(columns) + "x" + std::to_string(rows) +
+                           ". Please enlarge it.";
   // Folded at blanks where it can be, within the width.
   const size_t width = static_cast<size_t>(std::max(1, columns));
   std::string folded;

@@ -39,26 +39,31 @@ Rgb GraphicsCell::Mean() const {
 }
 
 void MeasureGraphicsCells(const Frame& graphics, GraphicsCells& cells) {
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      GraphicsCell& cell = cells[row * kTextColumns + column];
-      for (int quarter = 0; quarter < 4; ++quarter) {
-        const int left = column * kCellWidth + (quarter & 1) * kQuarterWidth;
-        const int top = row * kCellHeight + (quarter >> 1) * kQuarterHeight;
-        int r = 0, g = 0, b = 0;
-        for (int y = top; y < top + kQuarterHeight; ++y) {
-          const Rgb* dots = &graphics.at(left, y);
-          for (int x = 0; x < kQuarterWidth; ++x) {
-            r += dots[x].r;
-            g += dots[x].g;
-            b += dots[x].b;
-          }
+  // Band by band of eight raster lines, each line read from left to right: the picture
+  // is streamed once.
+  constexpr int kQuartersAcross = kFrameWidth / kQuarterWidth;
+  for (int band = 0; band < kFrameHeight / kQuarterHeight; ++band) {
+    std::array<std::array<int, 3>, kQuartersAcross> sums{};
+    for (int y = band * kQuarterHeight; y < (band + 1) * kQuarterHeight; ++y) {
+      const Rgb* dots = &graphics.at(0, y);
+      for (int across = 0; across < kQuartersAcross; ++across) {
+        std::array<int, 3>& sum = sums[across];
+        for (int x = 0; x < kQuarterWidth; ++x, ++dots) {
+          sum[0] += dots->r;
+          sum[1] += dots->g;
+          sum[2] += dots->b;
         }
-        auto mean = [](int total) {
-          return static_cast<uint8_t>((total + kQuarterDots / 2) / kQuarterDots);
-        };
-        cell.quarters[quarter] = Rgb{mean(r), mean(g), mean(b)};
       }
+    }
+    const int row = band / 2;
+    const int lowerHalf = band % 2;
+    auto mean = [](int total) {
+      return static_cast<uint8_t>((total + kQuarterDots / 2) / kQuarterDots);
+    };
+    for (int across = 0; across < kQuartersAcross; ++across) {
+      GraphicsCell& cell = cells[row * kTextColumns + across / 2];
+      cell.quarters[lowerHalf * 2 + across % 2] =
+          Rgb{mean(sums[across][0]), mean(sums[across][1]), mean(sums[across][2])};
     }
   }
 }
@@ -89,8 +94,20 @@ TerminalCell PictureBuilder::BlockCell(const GraphicsCell& graphics) const {
   return cell;
 }
 
-void PictureBuilder::Build(const TextScreen& text, const GraphicsCells& graphics, BlinkPhase phase,
-                           TerminalPicture& picture) {
+void PictureBuilder::SetGraphics(const GraphicsCells& graphics) {
+  for (size_t index = 0; index < graphics.size(); ++index) {
+    blockCells_[index] = BlockCell(graphics[index]);
+    means_[index] = graphics[index].Mean();
+  }
+}
+
+Rgb PictureBuilder::ShownMeanOf(int firstIndex, int span) const {
+  const Rgb mean =
+      span == 2 ? Average(means_[firstIndex], means_[firstIndex + 1]) : means_[firstIndex];
+  return ShownColor(mean, depth_);
+}
+
+void PictureBuilder::Build(const TextScreen& text, BlinkPhase phase, TerminalPicture& picture) {
   static const ShownText kNothing;
   lastPictureBlinks_ = false;
   for (int row = 1; row <= kTextRows; ++row) {
@@ -112,14 +129,11 @@ void PictureBuilder::Build(const TextScreen& text, const GraphicsCells& graphics
 
       if (hidden || !(visible || reverse)) {
         for (int part = 0; part < span; ++part)
-          picture.cells[index + part] = BlockCell(graphics[index + part]);
+          picture.cells[index + part] = blockCells_[index + part];
         column += span;
         continue;
       }
-      const Rgb behind =
-          ShownColor(pair ? Average(graphics[index].Mean(), graphics[index + 1].Mean())
-                          : graphics[index].Mean(),
-                     depth_);
+      const Rgb behind = ShownMeanOf(index, span);
       const Rgb ink = ShownColor(TextColorRgb(cell.color & 7), depth_);
       TerminalCell shownCell;
       shownCell.kind = TerminalCell::Kind::Character;

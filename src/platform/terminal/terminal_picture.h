@@ -65,10 +65,18 @@ class PictureBuilder {
   // columnsOf tells how many columns the terminal gives a character.
   explicit PictureBuilder(ColorDepth depth, ColumnsOf columnsOf);
 
-  // The picture of text over graphics at phase; the text's blinking characters are
-  // hidden in the phase's off half, the cursor shown in its on half.
+  // Takes new graphics: the blocks and mean colours of every cell are worked out once
+  // here, since frames with changes of the text alone are the common case.
+  void SetGraphics(const GraphicsCells& graphics);
+  // The picture of the text over the graphics last set, at phase; the text's blinking
+  // characters are hidden in the phase's off half, the cursor shown in its on half.
+  void Build(const TextScreen& text, BlinkPhase phase, TerminalPicture& picture);
+  // Both at once.
   void Build(const TextScreen& text, const GraphicsCells& graphics, BlinkPhase phase,
-             TerminalPicture& picture);
+             TerminalPicture& picture) {
+    SetGraphics(graphics);
+    Build(text, phase, picture);
+  }
   // Whether the last picture built would look different in the other half of the
   // text's blink.
   bool lastPictureBlinks() const { return lastPictureBlinks_; }
@@ -80,10 +88,13 @@ class PictureBuilder {
   };
   const ShownText& TextOf(const TextCell& cell);
   TerminalCell BlockCell(const GraphicsCell& graphics) const;
+  Rgb ShownMeanOf(int firstIndex, int span) const;
 
   ColorDepth depth_;
   ColumnsOf columnsOf_;
   std::unordered_map<uint32_t, ShownText> shownText_;
+  std::array<TerminalCell, kTextColumns * kTextRows> blockCells_;
+  std::array<Rgb, kTextColumns * kTextRows> means_{};
   bool lastPictureBlinks_ = false;
 };
 

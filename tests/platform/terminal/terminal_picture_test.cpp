@@ -193,3 +193,33 @@ TEST_F(TerminalPictureTest, PaletteDepthSnapsAndMergesColours) {
 
 }  // namespace
 }  // namespace tfquiz
+
+namespace tfquiz {
+namespace {
+
+TEST(MeasureGraphicsCells, AveragesEachQuarterOfEachCell) {
+  // Cell (row 3, column 7) covers x 48-55, y 32-47. Its upper left quarter is white,
+  // the lower right half red and half black; everything else stays black.
+  Frame frame;
+  for (int y = 32; y < 40; ++y) {
+    for (int x = 48; x < 52; ++x) frame.at(x, y) = Rgb{255, 255, 255};
+  }
+  for (int y = 40; y < 48; ++y) {
+    for (int x = 52; x < 54; ++x) frame.at(x, y) = Rgb{255, 0, 0};
+  }
+  frame.at(639, 399) = Rgb{0, 0, 64};  // one dot of 32 in the last cell's last quarter
+  GraphicsCells cells;
+  MeasureGraphicsCells(frame, cells);
+  const GraphicsCell& cell = cells[2 * kTextColumns + 6];
+  EXPECT_EQ(cell.quarters[0], (Rgb{255, 255, 255}));
+  EXPECT_EQ(cell.quarters[1], (Rgb{0, 0, 0}));
+  EXPECT_EQ(cell.quarters[2], (Rgb{0, 0, 0}));
+  EXPECT_EQ(cell.quarters[3], (Rgb{128, 0, 0}));
+  EXPECT_EQ(cell.Mean(), (Rgb{96, 64, 64}));
+  EXPECT_EQ(cells[2 * kTextColumns + 5].quarters[1], (Rgb{0, 0, 0})) << "the neighbour on the left";
+  EXPECT_EQ(cells.back().quarters[3], (Rgb{0, 0, 2}));
+  EXPECT_EQ(cells.back().quarters[2], (Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace tfquiz

@@ -1,0 +1,335 @@
+// Faults of the host around a run: no fonts, no standard output, no display and no
+// terminal, and the termination signals while the program runs. Each is reported
+// once, with the status the command line promises, and leaves nothing behind.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "support/run_program.h"
+
+namespace tfquiz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kLongestRun = std::chrono::seconds(10);
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A run started in the background, so that the test can act on it while it runs.
+// Standard output and error go to files outside the directory of the run.
+class BackgroundRun {
+ public:
+  struct Options {
+    std::vector<std::string> environment;  // NAME=VALUE, or NAME= to remove it
+    bool closeStandardOutput = false;
+  };
+
+  BackgroundRun(const std::vector<std::string>& arguments, const fs::path& directory,
+                const Options& options) {
+    const fs::path outPath = outputs_.path() / "stdout";
+    const fs::path errPath = outputs_.path() / "stderr";
+    pid_ = fork();
+    if (pid_ != 0) return;
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DAT"}) unsetenv(name);
+    for (const std::string& setting : options.environment) {
+      const size_t equals = setting.find('=');
+      const std::string name = setting.substr(0, equals);
+      const std::string value = setting.substr(equals + 1);
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    for (int descriptor : {in, out, err}) close(descriptor);
+    if (options.closeStandardOutput) close(STDOUT_FILENO);
+    std::vector<std::string> copies = arguments;
+    std::string binary = TF_BINARY;
+    std::vector<char*> argv{binary.data()};
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  ~BackgroundRun() {
+    if (!finished_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // The wait status once the run has ended; a run that takes too long is killed and
+  // fails the test.
+  int Finish() {
+    const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "still running after " << kLongestRun.count() << " s: killed";
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    finished_ = true;
+    return status;
+  }
+  std::string out() const { return ReadFile(outputs_.path() / "stdout"); }
+  std::string err() const { return ReadFile(outputs_.path() / "stderr"); }
+
+ private:
+  TemporaryDirectory outputs_;
+  pid_t pid_ = -1;
+  bool finished_ = false;
+};
+
+// The exit status as a shell gives it: 128 + the signal for a death by signal.
+int ShellStatus(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+std::set<std::string> Entries(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    names.insert(fs::relative(entry.path(), directory).string());
+  }
+  return names;
+}
+
+struct FontCase {
+  const char* name;
+  std::function<std::vector<std::string>(const TemporaryDirectory&)> arrange;  // environment
+  std::vector<std::string> arguments;
+};
+
+TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
+  const std::string jis0208 =
+      "-shinonome-gothic-medium-r-normal--16-150-75-75-c-160-jisx0208.1990-0";
+  const std::string jis0201 =
+      "-shinonome-gothic-medium-r-normal--16-150-75-75-c-80-jisx0201.1976-0";
+  auto none = [](const TemporaryDirectory&) { return std::vector<std::string>{}; };
+  const FontCase cases[] = {
+      {"no such directory", none, {"--font-dir=/nonexistent"}},
+      {"no such directory from the environment",
+       [](const TemporaryDirectory&) {
+         return std::vector<std::string>{"TFQUIZ_FONT_DIR=/nonexistent"};
+       },
+       {}},
+      {"a directory without fonts.dir",
+       [](const TemporaryDirectory& directory) {
+         directory.Write("fonts/readme", "");
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"}},
+      {"a fonts.dir without the fonts",
+       [](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir",
+                         "1\nother.pcf -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1\n");
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"}},
+      {"font files that are no fonts",
+       [&](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir", "2\nk.pcf " + jis0208 + "\na.pcf " + jis0201 + "\n");
+         directory.Write("fonts/k.pcf", "not a font");
+         directory.Write("fonts/a.pcf", "not a font");
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"}},
+      {"font files that are missing",
+       [&](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir", "2\nk.pcf " + jis0208 + "\na.pcf " + jis0201 + "\n");
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"}},
+  };
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    directory.Write("script", "screen\nkey 4\n");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--script=script");
+    const std::vector<std::string> environment = c.arrange(directory);
+    ProgramRun run = RunTfquiz(arguments, directory.path(), environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("xfonts-shinonome"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+struct ClosedOutputCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  bool reported;  // whether stderr says that output was lost
+};
+
+// With standard output closed the program still runs to its end; output it could
+// not write makes the run a host fault (status 1, one line), as for other tools.
+TEST(HostFaultsEndToEnd, ClosedStandardOutputIsReportedAtTheEnd) {
+  TemporaryDirectory directory;
+  directory.Write("TF.QST", "Q,1\r\n");
+  directory.Write("dumps", "screen\nkey 1\nscreen\nkey 1\nkey Esc\nkey Space\nkey 4\n");
+  directory.Write("keys", "key 1 1 Esc Space 4\n");
+  const ClosedOutputCase cases[] = {
+      {"a script with dumps", {"--script=dumps"}, 1, true},
+      {"a script without dumps", {"--script=keys"}, 0, false},
+      {"the checker", {"--check", "TF.QST"}, 1, true},
+      {"the help", {"--help"}, 1, true},
+  };
+  for (const ClosedOutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackgroundRun run(c.arguments, directory.path(), {{}, true});
+    const int status = run.Finish();
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(ShellStatus(status), c.status) << run.err();
+    if (c.reported) {
+      EXPECT_EQ(run.err(), "tfquiz: cannot write to standard output\n");
+    } else {
+      EXPECT_EQ(run.err(), "");
+    }
+  }
+}
+
+// A file the program opens while its standard output is closed takes descriptor 1;
+// the dumps written meanwhile must not end up in it.
+TEST(HostFaultsEndToEnd, ClosedStandardOutputLeavesSnapshotsIntact) {
+  TemporaryDirectory directory;
+  directory.Write("script", "screen\nsnapshot picture.png\nscreen\nkey 4\n");
+  BackgroundRun run({"--script=script"}, directory.path(), {{}, true});
+  EXPECT_EQ(ShellStatus(run.Finish()), 1);
+  const std::string png = ReadFile(directory.path() / "picture.png");
+  ASSERT_GT(png.size(), 16u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+  EXPECT_EQ(png.find("--- screen"), std::string::npos);
+}
+
+struct NoScreenCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  const char* mentions;
+};
+
+// Standard input is /dev/null and standard output a file: no terminal. Where no
+// window can be shown either, the program says so in one line and ends with 1.
+TEST(HostFaultsEndToEnd, NoDisplayAndNoTerminalIsOneClearLine) {
+  const NoScreenCase cases[] = {
+      {"nothing asked for", {}, {}, "no display and no terminal"},
+      {"the terminal asked for", {"--frontend=terminal"}, {}, "terminal"},
+      {"the window asked for", {"--frontend=sdl"}, {}, ""},
+      {"a display that cannot be opened", {}, {"DISPLAY=:97"}, ""},
+  };
+  for (const NoScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    BackgroundRun run(c.arguments, directory.path(), {c.environment, false});
+    EXPECT_EQ(ShellStatus(run.Finish()), 1);
+    // The sound device's warning may come first, when the front end got that far.
+    std::string err = run.err();
+    EXPECT_GE(LineCount(err), 1) << err;
+    const std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("tfquiz: ", 0), 0u) << err;
+    EXPECT_NE(last.find(c.mentions), std::string::npos) << err;
+    EXPECT_EQ(run.out(), "");
+  }
+}
+
+// Reads one snapshot that the program writes into the FIFO, so that the test knows
+// the program has reached that item of its script. False when it never comes.
+bool AwaitSnapshot(const fs::path& fifo, pid_t pid) {
+  const int descriptor = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  bool written = false;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd wanted{descriptor, POLLIN, 0};
+    poll(&wanted, 1, 10);
+    char buffer[4096];
+    const ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count > 0) written = true;
+    // A FIFO reports its end only once a writer has come and gone.
+    if (count == 0 && written) break;
+    if (kill(pid, 0) != 0) break;
+  }
+  close(descriptor);
+  return written;
+}
+
+struct SignalMoment {
+  const char* name;
+  const char* script;  // items before the program is held
+};
+
+// The program is held in a screen (writing a snapshot into a FIFO that nobody reads,
+// the only way a headless run can wait in real time) and given a signal: it ends with
+// the signal's status and leaves every file as it was.
+TEST(HostFaultsEndToEnd, TerminationSignalsInEveryScreen) {
+  const SignalMoment moments[] = {
+      {"the menu", ""},
+      {"the file name being typed", "key 3\ntype AB\n"},
+      {"a question", "key 1\n"},
+      {"the pause after an answer", "key 1\nkey 1\n"},
+      {"the results", "key 1\nkey 1\nkey Esc\n"},
+      {"the pause after an error", "key 3\ntype NONE.QST\nkey Enter\nkey 1\n"},
+  };
+  for (const SignalMoment& moment : moments) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(::testing::Message() << moment.name << ", " << strsignal(signalNumber));
+      TemporaryDirectory directory;
+      directory.Write("TF.QST", "Q,1\r\n");
+      directory.Write("script",
+                      std::string(moment.script) + "snapshot hold.png\nsnapshot hold.png\nkey 4\n");
+      ASSERT_EQ(mkfifo((directory.path() / "hold.png").c_str(), 0600), 0);
+      const std::set<std::string> before = Entries(directory.path());
+      const fs::file_time_type questionsWritten = fs::last_write_time(directory.path() / "TF.QST");
+
+      BackgroundRun run({"--script=script"}, directory.path(), {});
+      ASSERT_TRUE(AwaitSnapshot(directory.path() / "hold.png", run.pid())) << run.err();
+      // Now at the second snapshot, or about to be: no item of the script is left
+      // before it.
+      ASSERT_EQ(kill(run.pid(), signalNumber), 0);
+      const int status = run.Finish();
+
+      EXPECT_EQ(ShellStatus(status), 128 + signalNumber) << run.err();
+      EXPECT_EQ(run.out(), "");
+      EXPECT_EQ(Entries(directory.path()), before);
+      EXPECT_EQ(ReadFile(directory.path() / "TF.QST"), "Q,1\r\n");
+      EXPECT_EQ(fs::last_write_time(directory.path() / "TF.QST"), questionsWritten);
+      EXPECT_TRUE(fs::is_fifo(directory.path() / "hold.png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tfquiz::testing
