@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Soak: one headless run of many passes through the menu, with errors, tests and file
-changes, and the memory of the process measured after the first round of passes and
-at the end. A program that keeps what it no longer needs grows between the two.
+changes, and the memory of the process measured after the first round of passes,
+after a tenth of the run and at the end. A program that keeps what it no longer needs
+grows between the last two.
 
     bench/soak.py [--passes N] [TFQUIZ_BINARY]
 
@@ -57,6 +58,43 @@ def drain(fifo):
             pass
 
 
+def run_with_holds(binary, work, segments, ending, arguments=()):
+    """Runs the script segments in work, the program held after each of them while its
+    memory is read. Returns [(rows of the screen, VmRSS KiB, VmHWM KiB, seconds since
+    the start)] per hold and the exit status; the output after the last hold must be
+    empty. The holds take turns between two FIFOs: the program leaves one hold while
+    our end of its FIFO may still be open, and must not find it open at the next."""
+    fifos = [os.path.join(work, f"hold-{i}.png") for i in range(2)]
+    for fifo in fifos:
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+    with open(os.path.join(work, "script"), "w") as file:
+        for number, segment in enumerate(segments):
+            file.write(segment + f"screen\nsnapshot hold-{number % 2}.png\n")
+        file.write(ending)
+    environment = {k: v for k, v in os.environ.items() if k not in ("DAT", "DISPLAY")}
+    started = time.monotonic()
+    program = subprocess.Popen(
+        [binary, "--script=script", "--mute", *arguments], cwd=work, env=environment,
+        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True, encoding="utf-8")
+    samples = []
+    try:
+        for number in range(len(segments)):
+            rows = read_screen_dump(program.stdout)
+            time.sleep(0.1)  # the program goes on to the snapshot and waits there
+            samples.append((rows, status_kib(program.pid, "VmRSS"),
+                            status_kib(program.pid, "VmHWM"), time.monotonic() - started))
+            drain(fifos[number % 2])
+        rest = program.stdout.read()
+    finally:
+        if program.poll() is None and len(samples) < len(segments):
+            program.kill()
+    status = program.wait()
+    if rest:
+        raise RuntimeError(f"unexpected output after the last hold: {rest[:200]!r}")
+    return samples, status
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--passes", type=int, default=1000)
@@ -69,42 +107,36 @@ def main():
         with open(os.path.join(work, "TF.QST"), "w", newline="") as questions:
             questions.write(QUESTIONS)
         os.mkdir(os.path.join(work, "SUB"))
-        fifo = os.path.join(work, "hold.png")
-        os.mkfifo(fifo)
-        hold = "screen\nsnapshot hold.png\n"
-        script = ROUND + hold + ROUND * (rounds - 1) + hold + "key 4\n"
-        with open(os.path.join(work, "script"), "w") as file:
-            file.write(script)
-
-        environment = {k: v for k, v in os.environ.items() if k not in ("DAT", "DISPLAY")}
+        # Measured after the first round, after a tenth of the run and at the end. A
+        # hold before the first pass comes first: writing its snapshot settles the
+        # heap that the snapshots themselves need, which would otherwise show as
+        # growth of a few hundred KiB over the first holds.
+        warm_rounds = max(1, rounds // 10)
+        counts = [1, warm_rounds, rounds]
+        segments = [""] + [ROUND * (count - before) for before, count in zip([0] + counts, counts)]
         started = time.monotonic()
-        program = subprocess.Popen(
-            [binary, "--script=script", "--mute"], cwd=work, env=environment,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True, encoding="utf-8")
-        samples = []
-        for _ in range(2):
-            rows = read_screen_dump(program.stdout)
-            if "選択" not in rows[22]:
-                raise RuntimeError("the menu is not on the screen: " + "".join(rows))
-            time.sleep(0.1)  # the program goes on to the snapshot and waits there
-            samples.append((status_kib(program.pid, "VmRSS"), status_kib(program.pid, "VmHWM"),
-                            time.monotonic() - started))
-            drain(fifo)
-        rest = program.stdout.read()
-        status = program.wait()
+        samples, status = run_with_holds(binary, work, segments, "key 4\n")
+        samples = samples[1:]
         elapsed = time.monotonic() - started
-        if status != 0 or rest:
-            raise RuntimeError(f"the run ended with status {status}: {rest[:200]!r}")
+    if status != 0:
+        raise RuntimeError(f"the run ended with status {status}")
+    for rows, *_ in samples:
+        if "選択" not in rows[22]:
+            raise RuntimeError("the menu is not on the screen: " + "".join(rows))
 
-    passes = rounds * PASSES_PER_ROUND
-    (rss_start, hwm_start, t_start), (rss_end, hwm_end, t_end) = samples
-    print(f"soak: {passes} passes in {elapsed:.1f} s "
-          f"({(t_end - t_start) / (passes - PASSES_PER_ROUND) * 1000:.2f} ms a pass)")
-    print(f"  after pass {PASSES_PER_ROUND:4d}: VmRSS {rss_start:7d} KiB, VmHWM {hwm_start:7d} KiB")
-    print(f"  after pass {passes:4d}: VmRSS {rss_end:7d} KiB, VmHWM {hwm_end:7d} KiB")
-    print(f"  growth: VmRSS {rss_end - rss_start:+d} KiB, VmHWM {hwm_end - hwm_start:+d} KiB")
-    print(f"passes={passes} rss_start_kib={rss_start} rss_end_kib={rss_end} "
-          f"hwm_start_kib={hwm_start} hwm_end_kib={hwm_end} seconds={elapsed:.2f}")
+    passes = [count * PASSES_PER_ROUND for count in counts]
+    rss = [sample[1] for sample in samples]
+    hwm = [sample[2] for sample in samples]
+    seconds = [sample[3] for sample in samples]
+    print(f"soak: {passes[-1]} passes in {elapsed:.1f} s "
+          f"({(seconds[-1] - seconds[0]) / (passes[-1] - passes[0]) * 1000:.2f} ms a pass)")
+    for count, resident, peak in zip(passes, rss, hwm):
+        print(f"  after pass {count:5d}: VmRSS {resident:7d} KiB, VmHWM {peak:7d} KiB")
+    print(f"  growth from pass {passes[1]} to {passes[2]}: VmRSS {rss[2] - rss[1]:+d} KiB, "
+          f"VmHWM {hwm[2] - hwm[1]:+d} KiB")
+    print(f"passes={passes[2]} warm_passes={passes[1]} rss_first_kib={rss[0]} "
+          f"rss_warm_kib={rss[1]} rss_end_kib={rss[2]} hwm_first_kib={hwm[0]} "
+          f"hwm_warm_kib={hwm[1]} hwm_end_kib={hwm[2]} seconds={elapsed:.2f}")
     return 0
 
 

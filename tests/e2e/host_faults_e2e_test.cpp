@@ -293,7 +293,8 @@ struct SignalMoment {
 
 // The program is held in a screen (writing a snapshot into a FIFO that nobody reads,
 // the only way a headless run can wait in real time) and given a signal: it ends with
-// the signal's status and leaves every file as it was.
+// the signal's status and leaves every file as it was. A first snapshot, into a FIFO
+// of its own that the test reads, tells that the program has got there.
 TEST(HostFaultsEndToEnd, TerminationSignalsInEveryScreen) {
   const SignalMoment moments[] = {
       {"the menu", ""},
@@ -309,15 +310,17 @@ TEST(HostFaultsEndToEnd, TerminationSignalsInEveryScreen) {
       TemporaryDirectory directory;
       directory.Write("TF.QST", "Q,1\r\n");
       directory.Write("script",
-                      std::string(moment.script) + "snapshot hold.png\nsnapshot hold.png\nkey 4\n");
-      ASSERT_EQ(mkfifo((directory.path() / "hold.png").c_str(), 0600), 0);
+                      std::string(moment.script) + "snapshot seen.png\nsnapshot hold.png\nkey 4\n");
+      for (const char* fifo : {"seen.png", "hold.png"}) {
+        ASSERT_EQ(mkfifo((directory.path() / fifo).c_str(), 0600), 0);
+      }
       const std::set<std::string> before = Entries(directory.path());
       const fs::file_time_type questionsWritten = fs::last_write_time(directory.path() / "TF.QST");
 
       BackgroundRun run({"--script=script"}, directory.path(), {});
-      ASSERT_TRUE(AwaitSnapshot(directory.path() / "hold.png", run.pid())) << run.err();
+      ASSERT_TRUE(AwaitSnapshot(directory.path() / "seen.png", run.pid())) << run.err();
       // Now at the second snapshot, or about to be: no item of the script is left
-      // before it.
+      // before it, and nobody will read it.
       ASSERT_EQ(kill(run.pid(), signalNumber), 0);
       const int status = run.Finish();
 

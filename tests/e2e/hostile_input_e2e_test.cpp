@@ -360,21 +360,25 @@ TEST(HostileInputEndToEnd, TypedFileNames) {
 }
 
 // Holds the program at one moment of its script while the test changes files: the
-// script writes two snapshots into a FIFO, and a FIFO opened for writing waits for a
-// reader. The change runs after the first snapshot has been read and before the
-// second is, so the program goes no further than that moment before it is done.
+// script writes a snapshot into each of two FIFOs, and a FIFO opened for writing waits
+// for a reader. The change runs after the first snapshot has been read and before the
+// second is, so the program goes no further than that moment before it is done. (Two
+// FIFOs, because the program may open the second while the end of the first is still
+// being read.)
 class HeldChange {
  public:
-  HeldChange(fs::path fifo, std::function<void()> change)
-      : fifo_(std::move(fifo)), change_(std::move(change)) {
-    if (mkfifo(fifo_.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO " << fifo_;
+  HeldChange(const fs::path& directory, std::function<void()> change)
+      : fifos_{directory / "hold-1.png", directory / "hold-2.png"}, change_(std::move(change)) {
+    for (const fs::path& fifo : fifos_) {
+      if (mkfifo(fifo.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO " << fifo;
+    }
     thread_ = std::thread([this] {
-      Drain();
+      Drain(fifos_[0]);
       if (!released_) {
         change_();
         changed_ = true;
       }
-      Drain();
+      Drain(fifos_[1]);
       finished_ = true;
     });
   }
@@ -382,8 +386,10 @@ class HeldChange {
   ~HeldChange() {
     released_ = true;
     while (!finished_) {
-      const int descriptor = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (descriptor >= 0) close(descriptor);
+      for (const fs::path& fifo : fifos_) {
+        const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (descriptor >= 0) close(descriptor);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     thread_.join();
@@ -392,15 +398,13 @@ class HeldChange {
   HeldChange& operator=(const HeldChange&) = delete;
 
   // The script items that hold the program.
-  static std::string Items(const std::string& fifoName) {
-    return "snapshot " + fifoName + "\nsnapshot " + fifoName + "\n";
-  }
+  static std::string Items() { return "snapshot hold-1.png\nsnapshot hold-2.png\n"; }
   // The change has run; once the program has gone past its snapshots, it has.
   bool changed() const { return changed_; }
 
  private:
-  void Drain() {
-    const int descriptor = open(fifo_.c_str(), O_RDONLY);
+  static void Drain(const fs::path& fifo) {
+    const int descriptor = open(fifo.c_str(), O_RDONLY);
     if (descriptor < 0) return;
     char buffer[4096];
     while (read(descriptor, buffer, sizeof buffer) > 0) {
@@ -408,7 +412,7 @@ class HeldChange {
     close(descriptor);
   }
 
-  fs::path fifo_;
+  const fs::path fifos_[2];
   std::function<void()> change_;
   std::atomic<bool> released_ = false;
   std::atomic<bool> changed_ = false;
@@ -453,8 +457,8 @@ TEST(HostileInputEndToEnd, FileDeletedOrReplacedBetweenTwoTests) {
     const std::string secondTest = c.message.empty() ? kAnswerScript : kErrorScript;
     std::vector<Dump> screens;
     {
-      HeldChange held(directory.path() / "hold.png", [&] { c.change(file); });
-      screens = RunScript(directory, firstTest + HeldChange::Items("hold.png") + secondTest);
+      HeldChange held(directory.path(), [&] { c.change(file); });
+      screens = RunScript(directory, firstTest + HeldChange::Items() + secondTest);
       EXPECT_TRUE(held.changed()) << "the program never reached its snapshots";
     }
     ASSERT_FALSE(screens.empty());

@@ -30,11 +30,11 @@ TEST(QuizEndToEnd, FullTestWithAFileChangeRightAndWrongAnswersAndResults) {
   directory.Write("QUIZ/THREE.QST", ShiftJis(kThreeQuestions));
   directory.Write("script",
                   "key 3\ntype quiz\\three.qst\nkey Enter\n"  // found without regard to case
-                  "key 1\nscreen\n"                            // question 1
-                  "key 1\nscreen\n"                            // right, in the pause
-                  "wait 3\nkey 1\n"                            // question 2 after the pause: right
-                  "wait 3\nkey 1\nscreen\n"                    // question 3: wrong
-                  "wait 3\nscreen\ncolors\n"                   // results
+                  "key 1\nscreen\n"                           // question 1
+                  "key 1\nscreen\n"                           // right, in the pause
+                  "wait 3\nkey 1\n"                           // question 2 after the pause: right
+                  "wait 3\nkey 1\nscreen\n"                   // question 3: wrong
+                  "wait 3\nscreen\ncolors\n"                  // results
                   "key Space\nscreen\nkey 4\n");
   ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
   ASSERT_EQ(run.status, 0) << run.err;
@@ -45,7 +45,8 @@ TEST(QuizEndToEnd, FullTestWithAFileChangeRightAndWrongAnswersAndResults) {
   EXPECT_EQ(question.lines[7], "  Ｑ：   1" + std::string(44, ' ') + "正解：   0  間違い：   0");
   EXPECT_EQ(question.lines[9], "  富士山は、日本一高い山である。");
   EXPECT_EQ(question.lines[12], "  ○か×か!? (○:[1] ×:[2])");
-  EXPECT_EQ(question.lines[24], "  ファイル：quiz\\three.qst" + std::string(37, ' ') + "[ESC]/[E]：中止");
+  EXPECT_EQ(question.lines[24],
+            "  ファイル：quiz\\three.qst" + std::string(37, ' ') + "[ESC]/[E]：中止");
 
   EXPECT_EQ(screens[1].lines[14], "  やりました！　正解です!!");
   EXPECT_EQ(screens[2].lines[14], "  残念でした。間違いです。");
@@ -56,7 +57,8 @@ TEST(QuizEndToEnd, FullTestWithAFileChangeRightAndWrongAnswersAndResults) {
   EXPECT_EQ(results.lines[11], std::string(34, ' ') + "正　解：   2");
   EXPECT_EQ(results.lines[13], std::string(34, ' ') + "間違い：   1");
   EXPECT_EQ(results.lines[15], std::string(34, ' ') + "正解率： 67%");
-  EXPECT_EQ(results.lines[18], std::string(19, ' ') + "まずまずですね。次回はもっと頑張りましょう。");
+  EXPECT_EQ(results.lines[18],
+            std::string(19, ' ') + "まずまずですね。次回はもっと頑張りましょう。");
   EXPECT_EQ(results.lines[21], "  何かキーを押すとメニューに戻ります。");
 
   // Back at the title, the new file is shown.
@@ -68,8 +70,8 @@ TEST(QuizEndToEnd, RandomTestStopsWithEscOrEAfterAnAnswer) {
   directory.Write("TF.QST", ShiftJis(kThreeQuestions));
   for (const char* stop : {"Esc", "e", "E"}) {
     SCOPED_TRACE(stop);
-    directory.Write("script", std::string("key 2\nkey Esc\nkey E\nkey 1\nkey 1\nkey 1\nkey ") + stop +
-                                  "\nscreen\nkey x\nkey 4\n");
+    directory.Write("script", std::string("key 2\nkey Esc\nkey E\nkey 1\nkey 1\nkey 1\nkey ") +
+                                  stop + "\nscreen\nkey x\nkey 4\n");
     ProgramRun run = RunTfquiz({"--script=script", "--clock=08:30:00.00"}, directory.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Dump> screens = Screens(run);
@@ -99,7 +101,8 @@ TEST(QuizEndToEnd, EmptyFullTestIsAnUnprintableErrorThenTheMenu) {
   std::vector<Dump> screens = Screens(run);
   ASSERT_EQ(screens.size(), 2u) << run.out;
   // The message covers the stop hint up to column 74; its last four columns remain.
-  EXPECT_EQ(screens[0].lines[24].substr(screens[0].lines[24].find("Ｕ")), "Ｕｎｐｒｉｎｔａｂｌｅ　ｅｒｒｏｒ中止");
+  EXPECT_EQ(screens[0].lines[24].substr(screens[0].lines[24].find("Ｕ")),
+            "Ｕｎｐｒｉｎｔａｂｌｅ　ｅｒｒｏｒ中止");
   // The results screen failed right after clearing the window in white.
   for (int row = 0; row < 24; ++row) EXPECT_EQ(screens[0].lines[row], "") << row + 1;
   EXPECT_NE(screens[1].lines[22].find("選択"), std::string::npos);

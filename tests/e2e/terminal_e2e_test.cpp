@@ -194,6 +194,22 @@ struct TerminalRun {
       text.push_back(TextOfCapturedRow(captured[firstRow() + row], firstColumn()));
     return text;
   }
+  // What the terminal shows outside the picture: "" when all of it is blank.
+  std::string MarginText() const {
+    std::vector<std::string> captured = tmux.Capture(pane);
+    captured.resize(std::max<size_t>(captured.size(), rows));
+    std::string margins;
+    for (int row = 0; row < rows; ++row) {
+      const bool pictureRow = row >= firstRow() && row < firstRow() + 25;
+      int column = 0;
+      for (const std::string& character : Characters(captured[row])) {
+        const bool inPicture = pictureRow && column >= firstColumn() && column < firstColumn() + 80;
+        if (!inPicture && character != " ") margins += character;
+        column += std::max(1, TerminalColumns(character));
+      }
+    }
+    return margins;
+  }
   // Waits until the terminal shows the dump's text; the first differing row if it
   // never does.
   std::string WaitForText(const std::vector<std::string>& expected,
@@ -275,6 +291,7 @@ void DrivePass(int columns, int rows, const std::string& environment,
     for (const std::string& keys : steps[i].tmuxKeys) run.tmux.SendKeys(keys);
     std::string difference = run.WaitForText(dumps[i].lines, steps[i].timeout);
     ASSERT_EQ(difference, "") << "after step " << steps[i].name;
+    EXPECT_EQ(run.MarginText(), "") << "after step " << steps[i].name;
   }
   run.tmux.SendKeys("4");
   EXPECT_EQ(run.Status(), 0);
@@ -319,6 +336,16 @@ std::vector<std::string> MenuText() {
   return dumps.empty() ? std::vector<std::string>{} : dumps[0].lines;
 }
 
+TEST(TerminalEndToEnd, WithoutATerminalItSaysSoAndTouchesNothing) {
+  // Standard input from /dev/null, standard output to a file: nothing to take over.
+  TemporaryDirectory directory;
+  ProgramRun run = RunTfquiz({"--frontend=terminal"}, directory.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("terminal"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "") << "not one escape sequence written";
+}
+
 TEST(TerminalEndToEnd, TerminalIsGivenBackAfterEveryWayOut) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
@@ -335,6 +362,11 @@ TEST(TerminalEndToEnd, TerminalIsGivenBackAfterEveryWayOut) {
     TerminalRun run;
     ASSERT_TRUE(run.Start(80, 25)) << c.name;
     ASSERT_EQ(run.WaitForText(menu), "") << c.name;
+    const std::optional<std::string> modesDuring =
+        Shell("stty -g -F " + ShellQuoted(run.tmux.Display("#{pane_tty}")));
+    ASSERT_TRUE(modesDuring.has_value()) << c.name;
+    EXPECT_NE(*modesDuring, run.File("stty.before") + "\n")
+        << c.name << ": raw mode while the program runs";
     EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "1")
         << c.name << ": the program draws on the alternate screen";
     if (c.signal == 0) {

@@ -98,10 +98,10 @@ class WindowEndToEnd : public ::testing::Test {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     display_.emplace();
     ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
-    capture_.emplace(display_->name());
-    ASSERT_TRUE(capture_->connected()) << "cannot read from the X display";
+    x11_.emplace(display_->name());
+    ASSERT_TRUE(x11_->connected()) << "cannot read from the X display";
     // The Japanese file name typed below: 問題.
-    ASSERT_TRUE(capture_->GiveKeysTo({U'問', U'題'}));
+    ASSERT_TRUE(x11_->GiveKeysTo({U'問', U'題'}));
   }
 
   // Runs the same keys headless first, for its snapshots and sound dump.
@@ -128,7 +128,7 @@ class WindowEndToEnd : public ::testing::Test {
     std::string last = "nothing captured";
     auto giveUp = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < giveUp) {
-      if (std::optional<CapturedImage> seen = capture_->Capture(window_)) {
+      if (std::optional<CapturedImage> seen = x11_->Capture(window_)) {
         std::optional<CapturedImage> picture = ScaledBack(*seen, scale);
         if (!picture) {
           last = "not a whole-number scaling of the picture";
@@ -142,11 +142,11 @@ class WindowEndToEnd : public ::testing::Test {
     return snapshot + ": " + last;
   }
 
-  void CloseWindow() { capture_->RequestClose(window_); }
+  void CloseWindow() { x11_->RequestClose(window_); }
 
   TemporaryDirectory directory_;
   std::optional<XvfbDisplay> display_;
-  std::optional<X11TestClient> capture_;
+  std::optional<X11TestClient> x11_;
   std::optional<WindowProgram> program_;
   unsigned long window_ = 0;
 };
@@ -185,7 +185,7 @@ TEST_F(WindowEndToEnd, TheWindowShowsWhatTheHarnessSnapshotsAtTheSameMoments) {
   EXPECT_EQ(Differences(*shot, *ReadPng(directory_.path() / "menu.png"), std::make_pair(23, 77)),
             "");
 
-  // A file name in Japanese, typed through the input method's text input.
+  // A file name in Japanese, typed as text input.
   program.Key("3");
   program.Type("問題.QST");
   program.Key("Return");
@@ -346,7 +346,7 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramWithTheirStatusAndTheWindowGoes) {
     ASSERT_NE(window_, 0u);
     kill(program.pid(), c.signalNumber);
     EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
-    EXPECT_FALSE(capture_->Capture(window_)) << "the window is gone";
+    EXPECT_FALSE(x11_->Capture(window_)) << "the window is gone";
   }
 }
 

@@ -12,6 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#include "platform/terminal/terminal_frontend.h"
 
 namespace tfquiz {
 

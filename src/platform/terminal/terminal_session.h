@@ -16,7 +16,8 @@ struct TerminalSize {
 
 class TerminalSession {
  public:
-  // Standard input and output must be terminals (the caller checks). Messages written
+  // Standard input and output must be terminals (the caller checks); throws
+  // TerminalUnavailable, changing nothing, when their modes cannot be read. Messages written
   // to a terminal standard error while the session runs are kept and shown after it,
   // on the restored screen.
   TerminalSession();

@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a release build and prints one markdown table: each figure,
+the project's value, the reference it is measured against (in the same run, or the
+fixed period it must fit in) and the ratio of the two.
+
+    bench/report.py BUILD_DIR        (bench/run builds BUILD_DIR first)
+
+A benchmark that is missing or fails gives "n/a" in its rows; the table always prints.
+Progress and failures go to standard error, the table to standard output.
+"""
+
+import glob
+import json
+import os
+import re
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+import soak
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FRAME_PERIOD_MS = 1000.0 / 60
+SWEEP_SECONDS = 1000.0 / 600  # 1000 tones of one step of the 600 Hz timer
+TIME_UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def note(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, value=None, reference=None, unit="", ratio=None, reference_text=None):
+        """A row; value and reference in the same unit, None for n/a."""
+        if ratio is None and value is not None and reference:
+            ratio = value / reference
+        shown_reference = reference_text or (fmt(reference, unit) if reference is not None else "n/a")
+        self.rows.append((figure, fmt(value, unit), shown_reference,
+                          "n/a" if ratio is None else f"{ratio:.3g}"))
+
+    def print(self):
+        header = ("figure", "project", "reference", "ratio")
+        widths = [max(len(row[i]) for row in self.rows + [header]) for i in range(4)]
+        line = lambda cells: "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
+        print(line(header))
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for row in self.rows:
+            print(line(row))
+
+
+def fmt(value, unit):
+    if value is None:
+        return "n/a"
+    if unit == "B":
+        for size, name in ((1 << 20, "MiB"), (1 << 10, "KiB")):
+            if abs(value) >= size:
+                return f"{value / size:.3g} {name}"
+        return f"{value:.0f} B"
+    if unit == "KiB":
+        return f"{value:,.0f} KiB"
+    if unit == "ms" and abs(value) >= 1000:
+        return f"{value / 1000:.4g} s"
+    return f"{value:.3g} {unit}".strip()
+
+
+def run_benchmark(build, name, extra=()):
+    """The benchmarks of one Google Benchmark program by name, or None."""
+    program = os.path.join(build, "bench", name)
+    if not os.access(program, os.X_OK):
+        note(f"{name}: not built")
+        return None
+    note(f"running {name}")
+    try:
+        done = subprocess.run([program, "--benchmark_format=json", *extra], capture_output=True,
+                              text=True, timeout=240)
+        results = json.loads(done.stdout)["benchmarks"]
+    except (subprocess.SubprocessError, ValueError, KeyError) as failure:
+        note(f"{name}: failed ({failure})")
+        return None
+    found = {}
+    for result in results:
+        if result.get("run_type", "iteration") != "iteration" or result.get("error_occurred"):
+            continue
+        found[result["name"].removesuffix("/real_time")] = result
+    return found
+
+
+def real_ms(results, name):
+    result = (results or {}).get(name)
+    if result is None:
+        return None
+    return result["real_time"] * TIME_UNIT_MS[result.get("time_unit", "ns")]
+
+
+def counter(results, name, key):
+    result = (results or {}).get(name)
+    return None if result is None or key not in result else float(result[key])
+
+
+def largest_bank(path):
+    """The largest legal bank: 1000 texts of 32,000 bytes, each with its answer."""
+    pattern = "あいうえお ABC def 0123 日本語 ".encode("cp932")
+    text = (pattern * (32000 // len(pattern) + 1))[:32000]
+    with open(path, "wb") as bank:
+        for number in range(1, 1001):
+            bank.write(text + b",%d\r\n" % (number % 2 + 1))
+    return os.path.getsize(path)
+
+
+def run_headless(binary, directory, script, arguments=()):
+    """Runs a headless script; its output, exit status and peak resident set in KiB."""
+    with open(os.path.join(directory, "script"), "w") as file:
+        file.write(script)
+    environment = {k: v for k, v in os.environ.items() if k not in ("DAT", "DISPLAY")}
+    child = subprocess.Popen([binary, "--script=script", "--mute", *arguments], cwd=directory,
+                             env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             text=True, encoding="utf-8")
+    out = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return out, child.returncode, usage.ru_maxrss
+
+
+def whole_program_memory(binary, table):
+    """What the largest bank costs the running program: its resident set at the menu,
+    then at the first question of the bank, and the peak between them."""
+    held = "tfquiz's memory for the largest bank (VmRSS at question 1 - at the menu)"
+    peak = "tfquiz's peak over that load (VmHWM at question 1 - VmRSS at the menu)"
+    samples = None
+    if os.access(binary, os.X_OK):
+        with tempfile.TemporaryDirectory(prefix="tfquiz-bench-") as work:
+            size = largest_bank(os.path.join(work, "TF.QST"))
+            try:
+                samples, status = soak.run_with_holds(binary, work, ["", "key 1\n"], "")
+                if status != 3 or "○か×か" not in "".join(samples[1][0]):
+                    note(f"loading the largest bank: status {status}")
+                    samples = None
+            except (RuntimeError, OSError) as failure:
+                note(f"loading the largest bank: {failure}")
+                samples = None
+    if samples is None:
+        table.add(held + " vs the file size")
+        table.add(peak + " vs the file size")
+        return
+    (_, menu_rss, _, _), (_, question_rss, question_hwm, _) = samples
+    table.add(held + " vs the file size", (question_rss - menu_rss) * 1024.0, size, "B")
+    table.add(peak + " vs the file size", (question_hwm - menu_rss) * 1024.0, size, "B")
+
+
+def closing_sweep(binary, table):
+    """The tone sweep that closes the title screen, from a headless sound dump."""
+    figure = "title's closing sweep on the timeline vs 1000/600 s"
+    if not os.access(binary, os.X_OK):
+        table.add(figure)
+        return
+    with tempfile.TemporaryDirectory(prefix="tfquiz-bench-") as work:
+        os.mkdir(os.path.join(work, "empty"))
+        # No question file: after the sweep comes the error's beep, and the dump.
+        out, status, _ = run_headless(binary, work, "key 1\nsound\n", [])
+    tones = []
+    for line in out.splitlines()[1:]:
+        start, frequency, sounding, length = map(float, line.split())
+        tones.append((start, frequency, length))
+    sweep = [t for t in tones if 51 <= t[1] <= 1050 and t[2] < 0.01]
+    if len(sweep) != 1000:
+        note(f"closing sweep: {len(sweep)} tones found, not 1000 (status {status})")
+        table.add(figure)
+        return
+    seconds = sweep[-1][0] + sweep[-1][2] - sweep[0][0]
+    table.add(figure, seconds * 1000, SWEEP_SECONDS * 1000, "ms")
+
+
+def idle_cpu(script, binary, front_end, table):
+    """CPU time over seconds of waiting, from an idle CPU script of a front end."""
+    figure = f"CPU while waiting, {front_end}"
+    path = os.path.join(HERE, script)
+    if not os.path.exists(path) or not os.access(binary, os.X_OK):
+        note(f"{script}: missing")
+        table.add(figure + " (5 s at the menu) vs 5 s wall")
+        return
+    note(f"running {script}")
+    try:
+        done = subprocess.run(["sh", path, binary], capture_output=True, text=True, timeout=120)
+    except subprocess.SubprocessError as failure:
+        done = None
+        note(f"{script}: {failure}")
+    lines = []
+    for line in (done.stdout if done else "").splitlines():
+        found = re.match(r"\s*(.*?)\s+([\d.]+) ms CPU in ([\d.]+) s", line)
+        if found:
+            lines.append((found.group(1), float(found.group(2)), float(found.group(3))))
+    if not lines:
+        if done is not None:
+            note(f"{script}: no figures (status {done.returncode}): {done.stderr.strip()[:300]}")
+        table.add(figure + " (5 s at the menu) vs 5 s wall")
+        return
+    for what, cpu_ms, seconds in lines:
+        table.add(f"{figure}: {what} vs {seconds:g} s wall", cpu_ms, seconds * 1000, "ms")
+
+
+def soak_rows(binary, table):
+    figures = (("soak: VmRSS after 1000 passes vs after 100", "rss_end_kib", "rss_warm_kib"),
+               ("soak: VmHWM after 1000 passes vs after 100", "hwm_end_kib", "hwm_warm_kib"),
+               ("soak: VmRSS after 1000 passes vs after the first 4", "rss_end_kib", "rss_first_kib"))
+    values = {}
+    if os.access(binary, os.X_OK):
+        note("running soak.py")
+        try:
+            done = subprocess.run([sys.executable, os.path.join(HERE, "soak.py"), "--passes", "1000",
+                                   binary], capture_output=True, text=True, timeout=120)
+            last = done.stdout.strip().splitlines()[-1] if done.stdout.strip() else ""
+            values = dict(pair.split("=") for pair in last.split() if "=" in pair)
+            if done.returncode != 0:
+                note(f"soak.py: {done.stderr.strip()[-300:]}")
+                values = {}
+        except (subprocess.SubprocessError, ValueError) as failure:
+            note(f"soak.py: {failure}")
+    for figure, end, start in figures:
+        if values:
+            table.add(figure, float(values[end]), float(values[start]), "KiB")
+        else:
+            table.add(figure)
+
+
+def main():
+    if len(sys.argv) != 2:
+        note(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    binary = os.path.join(build, "tfquiz")
+    started = time.monotonic()
+    table = Table()
+    claimed = set()
+
+    loader = run_benchmark(build, "question_loader_bench")
+    load_ms = real_ms(loader, "BM_LoadLargestFile")
+    scan_ms = real_ms(loader, "BM_ScanLineEnds")
+    table.add("loading the largest bank (1000 × 32,000 bytes) vs a memchr scan of the file",
+              load_ms, scan_ms, "ms")
+    peak_share = counter(loader, "BM_LoadLargestFile", "peak_rss_over_file")
+    bank_bytes = 1000 * (32000 + 4)  # the loader benchmark's file: text, comma, digit, CR LF
+    table.add("peak memory of that load (loader alone, fresh process) vs the file size",
+              None if peak_share is None else peak_share * bank_bytes, bank_bytes, "B")
+    claimed |= {("question_loader_bench", n) for n in ("BM_LoadLargestFile", "BM_ScanLineEnds")}
+    whole_program_memory(binary, table)
+
+    compose = run_benchmark(build, "compose_frame_bench")
+    scenes = {"BM_ComposeFrame/scene:0": "composing a frame (window) of the menu",
+              "BM_ComposeFrame/scene:1": "composing a frame (window) of a question",
+              "BM_ComposeFrame/scene:2": "composing a frame (window) of the results",
+              "BM_ComposeFrameOfABannerStep": "composing a frame (window) of a banner step",
+              "BM_WindowFrame/iterations:120":
+                  "a window frame composed, converted and presented (dummy video)"}
+    for name, what in scenes.items():
+        table.add(f"{what} vs 60 Hz frame period", real_ms(compose, name), FRAME_PERIOD_MS, "ms")
+        claimed.add(("compose_frame_bench", name))
+
+    terminal = run_benchmark(build, "terminal_frame_bench")
+    for name, what in (("BM_FrameAfterAnAnswerKey", "after an answer"),
+                       ("BM_FullRedrawOfTheMenu", "in full (the menu)"),
+                       ("BM_FrameOfABannerStep", "of a banner step")):
+        table.add(f"writing a terminal frame {what} vs 60 Hz frame period",
+                  real_ms(terminal, name), FRAME_PERIOD_MS, "ms")
+        claimed.add(("terminal_frame_bench", name))
+    for name, what, budget in (("BM_FrameAfterAnAnswerKey", "after an answer", 4096),
+                               ("BM_FullRedrawOfTheMenu", "in full", 65536)):
+        table.add(f"bytes of a terminal frame {what} vs its budget",
+                  counter(terminal, name, "bytes"), budget, "B")
+
+    startup = run_benchmark(build, "startup_bench")
+    table.add("start-up to the first frame, headless (tfquiz --script) vs starting /bin/true",
+              real_ms(startup, "BM_HeadlessStartUpToFirstScreen"),
+              real_ms(startup, "BM_BareProcessStart"), "ms")
+    claimed |= {("startup_bench", n) for n in ("BM_HeadlessStartUpToFirstScreen", "BM_BareProcessStart")}
+
+    idle_cpu("idle_cpu_window.sh", binary, "window", table)
+    idle_cpu("idle_cpu_terminal.sh", binary, "terminal", table)
+    closing_sweep(binary, table)
+    soak_rows(binary, table)
+
+    # Every other benchmark of the project still gets its row.
+    known = {"question_loader_bench", "compose_frame_bench", "terminal_frame_bench", "startup_bench"}
+    for program in sorted(glob.glob(os.path.join(build, "bench", "*_bench"))):
+        name = os.path.basename(program)
+        results = {"question_loader_bench": loader, "compose_frame_bench": compose,
+                   "terminal_frame_bench": terminal, "startup_bench": startup}.get(name)
+        if name not in known:
+            results = run_benchmark(build, name)
+        for benchmark in results or {}:
+            if (name, benchmark) not in claimed:
+                table.add(f"{name}: {benchmark}", real_ms(results, benchmark), None, "ms",
+                          reference_text="—")
+
+    table.print()
+    note(f"bench/run: {time.monotonic() - started:.0f} s of measuring")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
