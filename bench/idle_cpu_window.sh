@@ -28,7 +28,9 @@ trap cleanup EXIT INT TERM
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-read -r number < "$work/display"
+number=""
+read -r number < "$work/display" || true
+[ -n "$number" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
 
 # One question (1 + 1 = 2: true); the pass answers it and stops with Esc.
@@ -66,10 +68,10 @@ xdotool key 1
 sleep 0.5
 xdotool key Escape
 # The results' tune plays out and the sound device, if there is one, rests.
-sleep 4.5
+sleep 6
 measure "after the results (nothing blinks)"
 
-kill -INT "$program_pid"
+kill -TERM "$program_pid"
 wait "$program_pid" || status=$?
 program_pid=""
-echo "ended with status ${status:-0} on SIGINT"
+echo "ended with status ${status:-0} on SIGTERM"

@@ -13,7 +13,7 @@ import glob
 import json
 import os
 import re
-import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -184,19 +184,24 @@ def idle_cpu(script, binary, front_end, table):
         table.add(figure + " (5 s at the menu) vs 5 s wall")
         return
     note(f"running {script}")
+    # In a session of its own, so that on a timeout the display server and the program
+    # it started go too.
+    child = subprocess.Popen(["sh", path, binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True, start_new_session=True)
     try:
-        done = subprocess.run(["sh", path, binary], capture_output=True, text=True, timeout=120)
-    except subprocess.SubprocessError as failure:
-        done = None
-        note(f"{script}: {failure}")
+        out, err = child.communicate(timeout=90)
+    except subprocess.TimeoutExpired:
+        os.killpg(child.pid, signal.SIGKILL)
+        out, err = child.communicate()
+        note(f"{script}: still running after 90 s, stopped")
+    done = subprocess.CompletedProcess(child.args, child.returncode, out, err)
     lines = []
-    for line in (done.stdout if done else "").splitlines():
+    for line in done.stdout.splitlines():
         found = re.match(r"\s*(.*?)\s+([\d.]+) ms CPU in ([\d.]+) s", line)
         if found:
             lines.append((found.group(1), float(found.group(2)), float(found.group(3))))
     if not lines:
-        if done is not None:
-            note(f"{script}: no figures (status {done.returncode}): {done.stderr.strip()[:300]}")
+        note(f"{script}: no figures (status {done.returncode}): {done.stderr.strip()[:300]}")
         table.add(figure + " (5 s at the menu) vs 5 s wall")
         return
     for what, cpu_ms, seconds in lines:
@@ -261,16 +266,19 @@ def main():
         claimed.add(("compose_frame_bench", name))
 
     terminal = run_benchmark(build, "terminal_frame_bench")
-    for name, what in (("BM_FrameAfterAnAnswerKey", "after an answer"),
-                       ("BM_FullRedrawOfTheMenu", "in full (the menu)"),
-                       ("BM_FrameOfABannerStep", "of a banner step")):
-        table.add(f"writing a terminal frame {what} vs 60 Hz frame period",
-                  real_ms(terminal, name), FRAME_PERIOD_MS, "ms")
-        claimed.add(("terminal_frame_bench", name))
+    colours = {"": "", "/truecolor:1": ", truecolor", "/truecolor:0": ", 256 colours"}
     for name, what, budget in (("BM_FrameAfterAnAnswerKey", "after an answer", 4096),
-                               ("BM_FullRedrawOfTheMenu", "in full", 65536)):
-        table.add(f"bytes of a terminal frame {what} vs its budget",
-                  counter(terminal, name, "bytes"), budget, "B")
+                               ("BM_FullRedrawOfTheMenu", "in full (the menu)", 65536),
+                               ("BM_FrameOfABannerStep", "of a banner step", None)):
+        variants = [v for v in colours if name + v in (terminal or {})] or [""]
+        for variant in variants:
+            full = name + variant
+            table.add(f"writing a terminal frame {what}{colours[variant]} vs 60 Hz frame period",
+                      real_ms(terminal, full), FRAME_PERIOD_MS, "ms")
+            if budget:
+                table.add(f"bytes of a terminal frame {what}{colours[variant]} vs its budget",
+                          counter(terminal, full, "bytes"), budget, "B")
+            claimed.add(("terminal_frame_bench", full))
 
     startup = run_benchmark(build, "startup_bench")
     table.add("start-up to the first frame, headless (tfquiz --script) vs starting /bin/true",

@@ -171,6 +171,7 @@ TEST(HostileInputEndToEnd, QuestionFilesThatFailGiveTheirMessageThenTheMenu) {
       // LF alone ends no field: one text without an answer.
       {"10,000 blank lines with LF only", contents(std::string(10'000, '\n')), kUnprintable},
       {"a text whose last byte is a lead byte, without answer", contents("\x82"), kUnprintable},
+      // Errors 6 (overflow) and 13 (type mismatch) have no message of their own.
       {"answer 40000", contents("Q,40000\r\n"), kUnprintable},
       {"answer -32769", contents("Q,-32769\r\n"), kUnprintable},
       {"answer 32767.5 rounds beyond the range", contents("Q,32767.5\r\n"), kUnprintable},
@@ -178,6 +179,7 @@ TEST(HostileInputEndToEnd, QuestionFilesThatFailGiveTheirMessageThenTheMenu) {
       {"answer &H10000", contents("Q,&H10000\r\n"), kUnprintable},
       {"answer with a broken type mark", contents("Q,1.5%\r\n"), kUnprintable},
       {"overflow after good questions", contents("A,1\r\nB,2\r\nC,99999\r\n"), kUnprintable},
+      // Not a file: an access error (75).
       {"a directory",
        [](const TemporaryDirectory& directory) {
          fs::create_directories(directory.path() / "TF.QST");
@@ -193,6 +195,7 @@ TEST(HostileInputEndToEnd, QuestionFilesThatFailGiveTheirMessageThenTheMenu) {
          fs::create_symlink("nowhere.qst", directory.path() / "TF.QST");
        },
        kFileNotFound},
+      // A loop of links is a fault of the disk (57).
       {"a link to itself",
        [](const TemporaryDirectory& directory) {
          fs::create_symlink("TF.QST", directory.path() / "TF.QST");

@@ -336,6 +336,8 @@ TEST_F(WindowEndToEnd, TheBeeperPlaysTheMusicTimelineSampleForSample) {
 }
 
 TEST_F(WindowEndToEnd, SignalsEndTheProgramWithTheirStatusAndTheWindowGoes) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
   struct Case {
     int signalNumber;
     int exitStatus;
@@ -344,6 +346,8 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramWithTheirStatusAndTheWindowGoes) {
     SCOPED_TRACE(strsignal(c.signalNumber));
     WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"});
     ASSERT_NE(window_, 0u);
+    // The program waits at its menu: the signal reaches it, not its start.
+    EXPECT_EQ(WaitForPicture("menu.png", 1), "");
     kill(program.pid(), c.signalNumber);
     EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
     EXPECT_FALSE(x11_->Capture(window_)) << "the window is gone";

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,6 +46,9 @@ inline pid_t StartChild(const std::vector<std::string>& argv,
   pid_t child = fork();
   if (child != 0) return child;
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+  // A test run in the background ignores these; the program must see them as a user would.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
   for (const std::string& setting : environment) {
     size_t equals = setting.find('=');
     std::string name = setting.substr(0, equals);
@@ -76,13 +80,18 @@ inline pid_t StartChild(const std::vector<std::string>& argv,
   _exit(127);
 }
 
-// Waits up to timeout for the child to end; its exit status (128 + signal when killed).
+// What WaitForChild reports for a child that a signal killed: this plus the signal, so
+// that it is never taken for an exit status of the program's own.
+inline constexpr int kKilledBySignal = 1000;
+
+// Waits up to timeout for the child to end; its exit status.
 inline std::optional<int> WaitForChild(pid_t child, std::chrono::milliseconds timeout) {
   auto giveUp = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int status = 0;
     pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBySignal + WTERMSIG(status);
     if (done < 0 || std::chrono::steady_clock::now() >= giveUp) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -151,7 +160,16 @@ class WindowProgram {
       : display_(display), errPath_(directory / ".window-stderr") {
     std::vector<std::string> argv = {TF_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    environment.insert(environment.begin(), {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT="});
+    // In a sanitizer build: the D-Bus library, which SDL uses for input methods, keeps
+    // allocations for the life of the process; they are not the program's leaks.
+    std::filesystem::path suppressions = directory / ".leak-suppressions";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    const char* leakOptions = std::getenv("LSAN_OPTIONS");
+    std::string leakSetting = "LSAN_OPTIONS=" + std::string(leakOptions ? leakOptions : "") +
+                              (leakOptions && *leakOptions ? ":" : "") +
+                              "suppressions=" + suppressions.string();
+    environment.insert(environment.begin(),
+                       {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT=", leakSetting});
     pid_ = StartChild(argv, directory, environment, directory / ".window-stdout", errPath_);
   }
   ~WindowProgram() {

@@ -46,29 +46,16 @@ class SdlBeeper : public BeeperAudio {
   SdlBeeper(const SdlBeeper&) = delete;
   SdlBeeper& operator=(const SdlBeeper&) = delete;
 
-  ~SdlBeeper() override {
-    CloseDevice();
-    if (subsystemStarted_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-    }
-  }
+  ~SdlBeeper() override { StopSubsystem(); }
 
   void Start() {
-    if (settings_.mute) return;
-    // A terminal front end has its own use for these signals, and the window its own
-    // handlers; SDL must not take them over.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tfquiz");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      GoSilent(SDL_GetError());
-      return;
-    }
-    subsystemStarted_ = true;
-    if (DriverIs("alsa")) QuietenAlsa();
+    if (settings_.mute || !StartSubsystem()) return;
     // Asked for by name: silence on purpose. Its pace is only roughly that of a real
     // device, so the monotonic clock keeps the timing.
-    if (DriverIs("dummy")) return;
+    if (DriverIs("dummy")) {
+      StopSubsystem();
+      return;
+    }
     mayRest_ = settings_.diskDriverRests || !DriverIs("disk");
     OpenDevice();
   }
@@ -78,7 +65,7 @@ class SdlBeeper : public BeeperAudio {
   void SoundQueued() override {
     if (device_ == 0 && resting_) {
       resting_ = false;
-      OpenDevice();
+      if (StartSubsystem()) OpenDevice();
     }
   }
 
@@ -91,10 +78,35 @@ class SdlBeeper : public BeeperAudio {
     if (device_ == 0 || !mayRest_ || Now() < RestFromNs()) return;
     CloseDevice();
     clock_.Stop(MonotonicNs());
+    // All of SDL's audio: a driver may keep a thread of its own that looks for new
+    // devices now and then.
+    StopSubsystem();
     resting_ = true;
   }
 
  private:
+  bool StartSubsystem() {
+    // A terminal front end has its own use for these signals, and the window its own
+    // handlers; SDL must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tfquiz");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      GoSilent(SDL_GetError());
+      return false;
+    }
+    subsystemStarted_ = true;
+    if (DriverIs("alsa")) QuietenAlsa();
+    return true;
+  }
+
+  void StopSubsystem() {
+    CloseDevice();
+    if (!subsystemStarted_) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted_ = false;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+
   void OpenDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = kWantedSampleRateHz;
@@ -131,6 +143,7 @@ class SdlBeeper : public BeeperAudio {
       warned_ = true;
     }
     clock_.Stop(MonotonicNs());
+    StopSubsystem();
   }
 
   static void SDLCALL Callback(void* userdata, Uint8* stream, int byteCount) {

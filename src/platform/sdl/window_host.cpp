@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/audio/beeper_clock.h"
 #include "platform/machine/machine.h"
@@ -29,6 +31,33 @@ int32_t LocalTimeOfDayCentiseconds() {
   localtime_r(&now.tv_sec, &local);
   return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
          static_cast<int32_t>(now.tv_nsec / 10'000'000);
+}
+
+// OpenGL drawn by a rasteriser on the processor (Mesa's llvmpipe, as on a virtual
+// display or without a graphics driver) costs several times what SDL's own software
+// renderer does for one texture: every frame wakes all of the rasteriser's threads.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string_view glRenderer(reinterpret_cast<const char*>(name));
+  for (std::string_view rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (glRenderer.find(rasteriser) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+int RefreshRateHz(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+    return kAssumedRefreshHz;
+  return mode.refresh_rate;
 }
 
 int WindowScale(const WindowSettings& settings) {
@@ -66,19 +95,17 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
 
   renderer_.reset(
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (renderer_ && DrawsOnTheProcessor(renderer_.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    renderer_.reset();
+    // Straight into the window's own pixels, not through OpenGL once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) Unavailable("cannot draw in the window");
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
   presentsOnVerticalSync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
-  SDL_DisplayMode mode{};
-  int refreshHz = kAssumedRefreshHz;
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &mode) ==
-          0 &&
-      mode.refresh_rate > 0) {
-    refreshHz = mode.refresh_rate;
-  }
-  framePeriodNs_ = kNsPerSecond / refreshHz;
+  framePeriodNs_ = kNsPerSecond / RefreshRateHz(window_.get());
 
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                    SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
@@ -91,6 +118,12 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   startMonotonicNs_ = MonotonicNs();
   startTimeOfDayCs_ = LocalTimeOfDayCentiseconds();
   SDL_StartTextInput();
+  // The program has no use for the mouse nor for keys let go: they need not wake it.
+  for (Uint32 type :
+       {SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+        SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
   // Black until the program shows its first screen.
   UploadFrame();
   Present();
@@ -144,9 +177,19 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_QUIT:
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{0};
-      // Shown again, resized, uncovered: the same frame, presented anew.
-      presentWaiting_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          // The same frame, presented anew; the cursor's cell has moved in the window.
+          presentWaiting_ = true;
+          textInputRow_ = 0;
+          break;
+      }
       return false;
     case SDL_KEYDOWN: {
       SDL_Keycode key = event.key.keysym.sym;
@@ -196,7 +239,7 @@ bool WindowHost::DependsOnBlinkPhase(const TextScreen& text) {
 int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs) {
   TimeNs wakeNs = deadlineNs;
   if (DependsOnBlinkPhase(machine.text))
-    wakeNs = std::min(wakeNs, BlinkPhase::NextChangeAfter(nowNs));
+    wakeNs = std::min(wakeNs, NextVisiblePhaseChange(machine.text, nowNs));
   if (audio_) {
     TimeNs restNs = audio_->RestFromNs();
     if (restNs <= nowNs) {
@@ -217,12 +260,26 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   return static_cast<int>(std::clamp<TimeNs>(sleepMs, 1, INT_MAX));
 }
 
+BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
+  DependsOnBlinkPhase(text);  // brings hasBlinkingCells_ up to date
+  BlinkPhase phase = BlinkPhase::At(timeNs);
+  return BlinkPhase{!hasBlinkingCells_ || phase.blinkingTextShown,
+                    text.cursorShown() && phase.cursorShown};
+}
+
+TimeNs WindowHost::NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs) {
+  // Turns of a phase that nothing on screen follows do not wake the program.
+  BlinkPhase now = VisiblePhase(text, nowNs);
+  TimeNs changeNs = BlinkPhase::NextChangeAfter(nowNs);
+  while (VisiblePhase(text, changeNs) == now) changeNs = BlinkPhase::NextChangeAfter(changeNs);
+  return changeNs;
+}
+
 void WindowHost::ShowDisplay(Machine& machine) {
-  BlinkPhase phase = BlinkPhase::At(Now());
-  DependsOnBlinkPhase(machine.text);  // brings hasBlinkingCells_ up to date
+  TimeNs nowNs = Now();
+  BlinkPhase phase = BlinkPhase::At(nowNs);
   ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   BlinkPhase{!hasBlinkingCells_ || phase.blinkingTextShown,
-                              machine.text.cursorShown() && phase.cursorShown}};
+                   VisiblePhase(machine.text, nowNs)};
   if (state != shown_) {
     ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
     UploadFrame();
@@ -233,18 +290,35 @@ void WindowHost::ShowDisplay(Machine& machine) {
   if (presentWaiting_ && MayPresentNow()) Present();
 }
 
+// Rows are compared as bytes.
+static_assert(sizeof(Rgb) == 3);
+
 void WindowHost::UploadFrame() {
+  // Only the rows that changed: a blink of the cursor is one row of cells.
+  int firstRow = 0, lastRow = kFrameHeight - 1;
+  if (textureFilled_) {
+    auto rowChanged = [this](int y) {
+      return std::memcmp(&frame_.at(0, y), &uploadedFrame_.at(0, y), kFrameWidth * sizeof(Rgb)) !=
+             0;
+    };
+    while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
+    if (firstRow == kFrameHeight) return;
+    while (!rowChanged(lastRow)) --lastRow;
+  }
+  SDL_Rect rows{0, firstRow, kFrameWidth, lastRow - firstRow + 1};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kFrameHeight; ++y) {
-    auto* out =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+  if (SDL_LockTexture(texture_.get(), &rows, &pixels, &pitch) != 0) return;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                          static_cast<ptrdiff_t>(y - firstRow) * pitch);
     const Rgb* in = &frame_.at(0, y);
     for (int x = 0; x < kFrameWidth; ++x)
       out[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
+    std::copy(in, in + kFrameWidth, &uploadedFrame_.at(0, y));
   }
   SDL_UnlockTexture(texture_.get());
+  textureFilled_ = true;
 }
 
 bool WindowHost::MayPresentNow() const {

@@ -67,6 +67,9 @@ class WindowHost : public Host {
   // rest, or the moment a waiting frame may be presented; -1 for no limit.
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
   bool DependsOnBlinkPhase(const TextScreen& text);
+  // The blink phase as far as it shows on the screen, and when that next changes.
+  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
+  TimeNs NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
   void UploadFrame();
@@ -91,6 +94,8 @@ class WindowHost : public Host {
   int32_t startTimeOfDayCs_ = 0;
 
   Frame frame_;
+  Frame uploadedFrame_;  // what the texture holds
+  bool textureFilled_ = false;
   ShownState shown_;
   bool presentWaiting_ = false;
   TimeNs lastPresentMonotonicNs_ = 0;

@@ -140,6 +140,7 @@ TEST(SdlBeeper, ARestingDeviceOpensAgainForTheNextEntryAndPlaysItWhole) {
     WaitUntil(*beeper, beeper->RestFromNs());
     beeper->Rest();
     EXPECT_EQ(beeper->RestFromNs(), kNoDeadline) << "resting";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no driver thread left to wake the process";
     // The clock runs on its own meanwhile.
     TimeNs restedAtNs = beeper->Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -182,9 +183,8 @@ TEST(SdlBeeper, WithoutASoundDeviceItSaysSoOnceAndKeepsTheTiming) {
     BeeperSettings settings;
     settings.mute = c.mute;
     auto beeper = OpenSdlBeeper(queue, settings, warnings);
-    if (c.mute) {
-      EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    }
+    // Nothing of SDL's audio stays behind to wake the process.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     TimeNs startNs = beeper->Now();
     EXPECT_LT(startNs, 100 * kNsPerMillisecond) << "starts near 0";
     queue.Append(startNs, 1000, 50 * kNsPerMillisecond, 50 * kNsPerMillisecond, SoundKind::Tone);
