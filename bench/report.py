@@ -19,7 +19,9 @@ import sys
 import tempfile
 import time
 
-import soak
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import soak  # noqa: E402  (the soak's way of holding the program, shared)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FRAME_PERIOD_MS = 1000.0 / 60
@@ -105,25 +107,23 @@ def counter(results, name, key):
 def largest_bank(path):
     """The largest legal bank: 1000 texts of 32,000 bytes, each with its answer."""
     pattern = "あいうえお ABC def 0123 日本語 ".encode("cp932")
-    text = (pattern * (32000 // len(pattern) + 1))[:32000]
+    text = pattern * (32000 // len(pattern))
+    text += b"x" * (32000 - len(text))  # whole characters, then single bytes
     with open(path, "wb") as bank:
         for number in range(1, 1001):
             bank.write(text + b",%d\r\n" % (number % 2 + 1))
     return os.path.getsize(path)
 
 
-def run_headless(binary, directory, script, arguments=()):
-    """Runs a headless script; its output, exit status and peak resident set in KiB."""
+def run_headless(binary, directory, script):
+    """Runs a headless script in directory; its output and exit status."""
     with open(os.path.join(directory, "script"), "w") as file:
         file.write(script)
     environment = {k: v for k, v in os.environ.items() if k not in ("DAT", "DISPLAY")}
-    child = subprocess.Popen([binary, "--script=script", "--mute", *arguments], cwd=directory,
-                             env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             text=True, encoding="utf-8")
-    out = child.stdout.read()
-    _, status, usage = os.wait4(child.pid, 0)
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return out, child.returncode, usage.ru_maxrss
+    done = subprocess.run([binary, "--script=script", "--mute"], cwd=directory, env=environment,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          encoding="utf-8", timeout=60)
+    return done.stdout, done.returncode
 
 
 def whole_program_memory(binary, table):
@@ -159,13 +159,15 @@ def closing_sweep(binary, table):
         table.add(figure)
         return
     with tempfile.TemporaryDirectory(prefix="tfquiz-bench-") as work:
-        os.mkdir(os.path.join(work, "empty"))
         # No question file: after the sweep comes the error's beep, and the dump.
-        out, status, _ = run_headless(binary, work, "key 1\nsound\n", [])
-    tones = []
-    for line in out.splitlines()[1:]:
-        start, frequency, sounding, length = map(float, line.split())
-        tones.append((start, frequency, length))
+        out, status = run_headless(binary, work, "key 1\nsound\n")
+    tones = []  # (start, frequency, full length) of each line of the dump
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and not line.startswith("---"):
+            start, frequency, _, length = map(float, fields)
+            tones.append((start, frequency, length))
+    # The sweep's tones fall from 1050 Hz to 51 Hz, one step of the timer each.
     sweep = [t for t in tones if 51 <= t[1] <= 1050 and t[2] < 0.01]
     if len(sweep) != 1000:
         note(f"closing sweep: {len(sweep)} tones found, not 1000 (status {status})")

@@ -78,6 +78,13 @@ WindowHost::SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The picture does not draw an input method's composition: its own window shows it.
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Only drivers that show something: without a display SDL would take its offscreen
+  // driver, and the program would run where nobody sees it. A driver named in
+  // SDL_VIDEODRIVER (the tests' dummy one) is taken as asked.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) {
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) Unavailable("no window can be opened");
 }
 

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "platform/machine/machine.h"
@@ -59,11 +61,14 @@ void PushWindowEvent(Uint8 what) {
   SDL_PushEvent(&event);
 }
 
+// SDL's dummy video driver for as long as it lives: a window without a display.
+struct DummyVideoDriver {
+  DummyVideoDriver() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  ~DummyVideoDriver() { unsetenv("SDL_VIDEODRIVER"); }
+};
+
 class WindowHostTest : public ::testing::Test {
  protected:
-  WindowHostTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-  ~WindowHostTest() override { unsetenv("SDL_VIDEODRIVER"); }
-
   // Pumps once without waiting.
   void PumpNow() { host.Pump(machine, host.Now(), WaitReason::Key); }
   std::vector<std::string> TakeKeys() {
@@ -82,6 +87,7 @@ class WindowHostTest : public ::testing::Test {
     return -1;
   }
 
+  DummyVideoDriver driver;  // before the host
   SolidGlyphs glyphs;
   std::ostringstream messages;
   WindowHost host{WindowSettings{}, glyphs, messages};
@@ -236,7 +242,7 @@ TEST_F(WindowHostTest, F11AndAltEnterToggleFullScreen) {
 }
 
 TEST(WindowHostOpening, SizeIsAWholeMultipleOfThePicture) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  DummyVideoDriver driver;
   BlankGlyphs glyphs;
   std::ostringstream messages;
   for (int scale : {1, 2}) {
@@ -246,7 +252,42 @@ TEST(WindowHostOpening, SizeIsAWholeMultipleOfThePicture) {
     EXPECT_EQ(width, 640 * scale);
     EXPECT_EQ(height, 400 * scale);
   }
+}
+
+// Restores an environment variable at the end of a test.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+  }
+  ~SavedVariable() {
+    if (value_) {
+      setenv(name_, value_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+TEST(WindowHostOpening, WithoutADisplayThereIsNoWindowNotOneOffScreen) {
+  SavedVariable display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
+  BlankGlyphs glyphs;
+  std::ostringstream messages;
+  try {
+    WindowHost host(WindowSettings{}, glyphs, messages);
+    // A console with its own display is a display.
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "KMSDRM");
+  } catch (const WindowUnavailable& unavailable) {
+    EXPECT_EQ(std::string(unavailable.what()).rfind("no window can be opened", 0), 0u)
+        << unavailable.what();
+  }
 }
 
 TEST(WindowHostOpening, WithoutAVideoDriverNoWindowIsAvailable) {

@@ -14,7 +14,6 @@ using testing::UniformGraphics;
 
 constexpr Rgb kPage{85, 0, 170};
 constexpr BlinkPhase kAllShown{true, true};
-constexpr BlinkPhase kAllHidden{false, false};
 
 class TerminalPictureTest : public ::testing::Test {
  protected:
