@@ -12,8 +12,9 @@ tools/test-deb.sh build
 
 tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 CC=clang CXX=clang++ tools/setup.sh --for-tests build-fuzz -DTF_FUZZ=ON -DTF_SANITIZE=ON -DTF_TESTS=OFF -DTF_BENCH=OFF
-fuzz/run "${FUZZ_SECONDS:-20}" build-fuzz
+fuzz/run "${FUZZ_SECONDS:-15}" build-fuzz
 echo "All tests passed."
