@@ -150,7 +150,8 @@ struct TerminalRun {
 
   // Starts the program in tmux through a shell that records the terminal's modes
   // before and after it and its exit status, then waits.
-  bool Start(int terminalColumns, int terminalRows, const std::string& environment = "") {
+  bool Start(int terminalColumns, int terminalRows, const std::string& environment = "",
+             const std::string& frontendOption = "--frontend=terminal") {
     columns = terminalColumns;
     rows = terminalRows;
     directory.Write("run.sh", "cd " + ShellQuoted(directory.path().string()) + "\n" +
@@ -160,8 +161,8 @@ struct TerminalRun {
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                                  ShellQuoted(TF_BINARY) +
-                                  " --frontend=terminal --mute\n"
+                                  ShellQuoted(TF_BINARY) + " " + frontendOption +
+                                  " --mute\n"
                                   "echo $? > status.tmp; mv status.tmp status\n"
                                   "stty -g > stty.after\n"
                                   "exec sleep 600\n");
@@ -380,6 +381,19 @@ TEST(TerminalEndToEnd, TerminalIsGivenBackAfterEveryWayOut) {
   }
 }
 
+TEST(TerminalEndToEnd, ADisplayThatCannotBeOpenedFallsBackToTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  // No X server answers on display 97; without --frontend the window is tried first.
+  ASSERT_TRUE(run.Start(80, 25, "DISPLAY=:97", ""));
+  EXPECT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+  run.ExpectTerminalGivenBack();
+}
+
 TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
@@ -388,12 +402,12 @@ TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
   ASSERT_TRUE(run.Start(80, 25));
   ASSERT_EQ(run.WaitForText(menu), "");
 
-  Shell(run.tmux.Command("resize-window -x 60 -y 20"));
+  Shell(run.tmux.Command("resize-window -x 20 -y 5"));
   auto askedForMore = [&run] {
     std::vector<std::string> screen = run.tmux.Capture();
     std::string all;
     for (const std::string& line : screen) all += line + " ";
-    return all.find("80x25") != std::string::npos && all.find("60x20") != std::string::npos;
+    return all.find("80x25") != std::string::npos && all.find("20x5") != std::string::npos;
   };
   auto until = std::chrono::steady_clock::now() + 3s;
   while (!askedForMore() && std::chrono::steady_clock::now() < until)

@@ -35,6 +35,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
   // A warning about the sound device goes out while the user's screen is still there.
   std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
   audioOutput = audio.get();
+  host.AttachAudio(*audio);
   TerminalSession session;
   host.Attach(session);
   try {

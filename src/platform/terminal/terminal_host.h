@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/beeper_audio.h"
 #include "platform/machine/host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_display.h"
@@ -22,6 +23,9 @@ class TerminalHost : public Host {
   TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued);
   // The terminal to wait on and draw to, from before the first Pump.
   void Attach(TerminalSession& session);
+  // The sound output, told to rest when the queue has long played out, so that a
+  // waiting program keeps no sound device busy.
+  void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
 
   TimeNs Now() const override { return clock_(); }
   int32_t TimeOfDayCentiseconds() const override;
@@ -41,6 +45,7 @@ class TerminalHost : public Host {
   std::string ReadInput();
 
   TerminalSession* session_ = nullptr;
+  BeeperAudio* audio_ = nullptr;
   std::function<TimeNs()> clock_;
   std::function<void()> soundQueued_;
   TerminalDisplay display_;
