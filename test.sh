@@ -10,11 +10,13 @@ tools/setup.sh --for-tests build
 ctest --test-dir build --output-on-failure -j "$jobs"
 tools/test-deb.sh build
 
-tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF
+# -O1, as the sanitizers recommend: quicker to build, and their reports stay exact.
+tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE=-O1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-CC=clang CXX=clang++ tools/setup.sh --for-tests build-fuzz -DTF_FUZZ=ON -DTF_SANITIZE=ON -DTF_TESTS=OFF -DTF_BENCH=OFF
+CC=clang CXX=clang++ tools/setup.sh --for-tests build-fuzz -DTF_FUZZ=ON -DTF_SANITIZE=ON -DTF_TESTS=OFF -DTF_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELEASE=-O1
 fuzz/run "${FUZZ_SECONDS:-15}" build-fuzz
 echo "All tests passed."

@@ -5,9 +5,12 @@ set -eu
 cd "$(dirname "$0")/.."
 
 packages="build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome"
+# Running the program needs no test framework; the tests need the rest.
+parts="-DTF_TESTS=OFF -DTF_BENCH=OFF"
 if [ "${1:-}" = "--for-tests" ]; then
   shift
   packages="$packages libgtest-dev libbenchmark-dev clang libclang-rt-dev tmux xvfb xdotool sox"
+  parts="-DTF_TESTS=ON -DTF_BENCH=ON"
 fi
 
 missing=""
@@ -25,5 +28,7 @@ fi
 
 build_dir="${1:-build}"
 [ $# -gt 0 ] && shift
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_WERROR=ON "$@" >/dev/null
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTF_WERROR=ON $parts "$@" >/dev/null
 cmake --build "$build_dir"
