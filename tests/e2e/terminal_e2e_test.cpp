@@ -163,8 +163,11 @@ struct TerminalRun {
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
                                   ShellQuoted(TF_BINARY) + " " + frontendOption +
                                   " --mute\n"
-                                  "echo $? > status.tmp; mv status.tmp status\n"
+                                  // The modes are kept before the status appears,
+                                  // which is what the test waits for.
+                                  "status=$?\n"
                                   "stty -g > stty.after\n"
+                                  "echo $status > status.tmp; mv status.tmp status\n"
                                   "exec sleep 600\n");
     return tmux.Start(columns, rows, directory.path() / "run.sh") && WaitForFile("pid");
   }
