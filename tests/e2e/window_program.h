@@ -168,8 +168,14 @@ class WindowProgram {
     std::string leakSetting = "LSAN_OPTIONS=" + std::string(leakOptions ? leakOptions : "") +
                               (leakOptions && *leakOptions ? ":" : "") +
                               "suppressions=" + suppressions.string();
-    environment.insert(environment.begin(),
-                       {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT=", leakSetting});
+    // SDL loads the X11 libraries itself and unloads them when it quits, so what they
+    // keep to the end can no longer be named, nor told from the program's own leaks:
+    // leak checking is left to the tests that run without a window.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    std::string asanSetting = "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") +
+                              (asanOptions && *asanOptions ? ":" : "") + "detect_leaks=0";
+    environment.insert(environment.begin(), {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT=",
+                                             leakSetting, asanSetting});
     pid_ = StartChild(argv, directory, environment, directory / ".window-stdout", errPath_);
   }
   ~WindowProgram() {
