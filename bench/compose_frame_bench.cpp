@@ -25,6 +25,7 @@
 #include "platform/run_time_error.h"
 #include "platform/screen/display_composer.h"
 #include "platform/sdl/window_host.h"
+#include "program_scenes.h"
 #include "shell/program.h"
 #include "shell/start_up.h"
 
@@ -34,34 +35,7 @@ using namespace tfquiz;
 
 constexpr double kFramePeriodNs = 1e9 / 60;
 
-struct Scene {
-  TextScreen text;
-  GraphicsScreen graphics;
-  TimeNs nowNs;
-};
-
-// Presses the keys one per wait for a key and keeps the screens at each such wait.
-class RecordingHost : public Host {
- public:
-  explicit RecordingHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-  TimeNs Now() const override { return nowNs_; }
-  int32_t TimeOfDayCentiseconds() const override { return 12 * 360'000; }
-  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
-    if (reason != WaitReason::Key) {
-      if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
-      return;
-    }
-    scenes.push_back(Scene{machine.text, machine.graphics, nowNs_});
-    if (next_ >= keys_.size()) throw ProgramExit{0};
-    machine.keyboard.Press(keys_[next_++]);
-  }
-  std::vector<Scene> scenes;
-
- private:
-  std::vector<std::string> keys_;
-  size_t next_ = 0;
-  TimeNs nowNs_ = 0;
-};
+using bench::Scene;
 
 double ElapsedNs(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -75,26 +49,9 @@ const GlyphSource& Glyphs() {
 // The menu, the first question, the results.
 const std::vector<Scene>& ProgramScenes() {
   static const std::vector<Scene> scenes = [] {
-    std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / "tfquiz-compose-bench";
-    std::filesystem::create_directories(directory);
-    // 月は地球の衛星である,1
-    std::ofstream(directory / "TF.QST", std::ios::binary)
-        << "\x8C\x8E\x82\xCD\x92\x6E\x8B\x85\x82\xCC\x89\x71\x90\xAF\x82\xC5\x82\xA0\x82\xE9,1\r\n";
-    std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    RecordingHost host({"1", "1", "\x1B"});
-    Machine machine(host);
-    MachineDevices devices(machine, Glyphs());
-    Program program(machine);
-    try {
-      StartUp(program);
-    } catch (const ProgramExit&) {
-    }
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(directory);
+    std::vector<Scene> recorded = bench::RecordProgramScenes({"1", "1", "\x1B"}, Glyphs());
     // Menu, question, answered (in its pause), results.
-    std::vector<Scene> kept = {host.scenes.at(0), host.scenes.at(1), host.scenes.at(3)};
+    std::vector<Scene> kept = {recorded.at(0), recorded.at(1), recorded.at(3)};
     return kept;
   }();
   return scenes;

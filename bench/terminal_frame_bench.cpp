@@ -21,6 +21,7 @@
 #include "platform/run_time_error.h"
 #include "platform/terminal/character_width.h"
 #include "platform/terminal/terminal_display.h"
+#include "program_scenes.h"
 #include "shell/program.h"
 #include "shell/start_up.h"
 
@@ -32,58 +33,13 @@ constexpr size_t kAnswerFrameBudgetBytes = 4 * 1024;
 constexpr size_t kFullRedrawBudgetBytes = 64 * 1024;
 constexpr double kFramePeriodNs = 1e9 / 60;
 
-struct Scene {
-  TextScreen text;
-  GraphicsScreen graphics;
-  TimeNs nowNs;
-};
-
-// Presses the keys one per wait for a key and keeps the screens at each such wait.
-class RecordingHost : public Host {
- public:
-  explicit RecordingHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-  TimeNs Now() const override { return nowNs_; }
-  int32_t TimeOfDayCentiseconds() const override { return 12 * 360'000; }
-  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
-    if (reason != WaitReason::Key) {
-      if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
-      return;
-    }
-    scenes.push_back(Scene{machine.text, machine.graphics, nowNs_});
-    if (next_ >= keys_.size()) throw ProgramExit{0};
-    machine.keyboard.Press(keys_[next_++]);
-  }
-  std::vector<Scene> scenes;
-
- private:
-  std::vector<std::string> keys_;
-  size_t next_ = 0;
-  TimeNs nowNs_ = 0;
-};
+using bench::Scene;
 
 // The menu, the first question, and the same question after the answer key.
 const std::vector<Scene>& ProgramScenes() {
   static const std::vector<Scene> scenes = [] {
-    std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / "tfquiz-terminal-bench";
-    std::filesystem::create_directories(directory);
-    // 月は地球の衛星である,1
-    std::ofstream(directory / "TF.QST", std::ios::binary)
-        << "\x8C\x8E\x82\xCD\x92\x6E\x8B\x85\x82\xCC\x89\x71\x90\xAF\x82\xC5\x82\xA0\x82\xE9,1\r\n";
-    std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
     std::unique_ptr<GlyphSource> glyphs = LoadMachineFonts("");
-    RecordingHost host({"1", "1"});
-    Machine machine(host);
-    MachineDevices devices(machine, *glyphs);
-    Program program(machine);
-    try {
-      StartUp(program);
-    } catch (const ProgramExit&) {
-    }
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(directory);
-    return host.scenes;
+    return bench::RecordProgramScenes({"1", "1"}, *glyphs);
   }();
   return scenes;
 }

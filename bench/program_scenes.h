@@ -1,0 +1,74 @@
+#pragma once
+// The program's own screens for the frame benchmarks: the program runs on a virtual
+// clock with one key pressed at each wait for a key, and its screens are kept at
+// every such wait.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/devices/io_map.h"
+#include "platform/machine/machine.h"
+#include "platform/run_time_error.h"
+#include "shell/program.h"
+#include "shell/start_up.h"
+
+namespace tfquiz::bench {
+
+struct Scene {
+  TextScreen text;
+  GraphicsScreen graphics;
+  TimeNs nowNs;
+};
+
+class RecordingHost : public Host {
+ public:
+  explicit RecordingHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+  TimeNs Now() const override { return nowNs_; }
+  int32_t TimeOfDayCentiseconds() const override { return 12 * 360'000; }
+  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
+    if (reason != WaitReason::Key) {
+      if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
+      return;
+    }
+    scenes.push_back(Scene{machine.text, machine.graphics, nowNs_});
+    if (next_ >= keys_.size()) throw ProgramExit{0};
+    machine.keyboard.Press(keys_[next_++]);
+  }
+  std::vector<Scene> scenes;
+
+ private:
+  std::vector<std::string> keys_;
+  size_t next_ = 0;
+  TimeNs nowNs_ = 0;
+};
+
+// Runs the program on a one-question file in a scratch directory, pressing keys, and
+// returns the screens at every wait for a key (the first is the menu).
+inline std::vector<Scene> RecordProgramScenes(const std::vector<std::string>& keys,
+                                              const GlyphSource& glyphs) {
+  std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("tfquiz-scenes-" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  // 月は地球の衛星である,1
+  std::ofstream(directory / "TF.QST", std::ios::binary)
+      << "\x8C\x8E\x82\xCD\x92\x6E\x8B\x85\x82\xCC\x89\x71\x90\xAF\x82\xC5\x82\xA0\x82\xE9,1\r\n";
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  RecordingHost host(keys);
+  Machine machine(host);
+  MachineDevices devices(machine, glyphs);
+  Program program(machine);
+  try {
+    StartUp(program);
+  } catch (const ProgramExit&) {
+  }
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(directory);
+  return host.scenes;
+}
+
+}  // namespace tfquiz::bench
