@@ -174,8 +174,8 @@ class WindowProgram {
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
     std::string asanSetting = "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") +
                               (asanOptions && *asanOptions ? ":" : "") + "detect_leaks=0";
-    environment.insert(environment.begin(), {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT=",
-                                             leakSetting, asanSetting});
+    environment.insert(environment.begin(), {"DISPLAY=" + display,
+                                             "WAYLAND_DISPLAY=", "DAT=", leakSetting, asanSetting});
     pid_ = StartChild(argv, directory, environment, directory / ".window-stdout", errPath_);
   }
   ~WindowProgram() {

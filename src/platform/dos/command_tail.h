@@ -11,7 +11,7 @@ namespace tfquiz {
 
 struct DosEnvironment {
   std::map<std::string, std::string> variables;  // name -> value, both Shift-JIS
-  std::string commandTail;                        // Shift-JIS, as typed after the program name
+  std::string commandTail;                       // Shift-JIS, as typed after the program name
 
   // The value of a variable by its exact, case-sensitive name.
   std::optional<std::string> Get(const std::string& name) const;

@@ -29,8 +29,8 @@ class DosFileSystem {
 
  private:
   struct Drive {
-    std::string hostRoot;            // host directory of the drive's root
-    std::string currentDirectory;    // relative to hostRoot, host components joined by '/'
+    std::string hostRoot;          // host directory of the drive's root
+    std::string currentDirectory;  // relative to hostRoot, host components joined by '/'
   };
   std::map<char, Drive> drives_;
   char defaultDrive_ = 'C';

@@ -9,7 +9,9 @@
 namespace tfquiz {
 
 // 0x81-0x9F or 0xE0-0xFC: the first byte of a double-byte character.
-constexpr bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+constexpr bool IsLeadByte(uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 // 0x40-0x7E or 0x80-0xFC: a valid second byte.
 constexpr bool IsTrailByte(uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
