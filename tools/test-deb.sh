@@ -42,7 +42,7 @@ fi
 tfquiz=/usr/bin/tfquiz
 [ "$(dpkg -S "$tfquiz" | cut -d: -f1)" = tfquiz ] || fail "$tfquiz is not the package's"
 
-for file in /usr/share/man/man1/tfquiz.1 /usr/share/tfquiz/TF.QST \
+for file in /usr/share/man/man1/tfquiz.1.gz /usr/share/tfquiz/TF.QST \
     /usr/share/applications/tfquiz.desktop /usr/share/icons/hicolor/256x256/apps/tfquiz.png \
     /usr/share/doc/tfquiz/question-files.ja.md /usr/share/doc/tfquiz/question-files.en.md; do
   [ -f "$file" ] || fail "$file is missing"
