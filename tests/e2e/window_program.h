@@ -49,16 +49,7 @@ inline pid_t StartChild(const std::vector<std::string>& argv,
   // A test run in the background ignores these; the program must see them as a user would.
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
-  for (const std::string& setting : environment) {
-    size_t equals = setting.find('=');
-    std::string name = setting.substr(0, equals);
-    std::string value = setting.substr(equals + 1);
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
+  ApplyEnvironment(environment);
   int in = open("/dev/null", O_RDONLY);
   int out =
       open(outPath.empty() ? "/dev/null" : outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -49,6 +49,20 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Applies NAME=VALUE settings to this process's environment; NAME= alone removes it.
+inline void ApplyEnvironment(const std::vector<std::string>& settings) {
+  for (const std::string& setting : settings) {
+    size_t equals = setting.find('=');
+    std::string name = setting.substr(0, equals);
+    std::string value = setting.substr(equals + 1);
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+}
+
 // Runs tfquiz with arguments in directory, with the environment changes given as
 // NAME=VALUE (NAME= alone removes the variable).
 inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments,
@@ -62,16 +76,7 @@ inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments,
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("DAT");
-    for (const std::string& setting : environment) {
-      size_t equals = setting.find('=');
-      std::string name = setting.substr(0, equals);
-      std::string value = setting.substr(equals + 1);
-      if (value.empty()) {
-        unsetenv(name.c_str());
-      } else {
-        setenv(name.c_str(), value.c_str(), 1);
-      }
-    }
+    ApplyEnvironment(environment);
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
       _exit(126);
     if (!freopen("/dev/null", "r", stdin)) _exit(126);
