@@ -172,11 +172,8 @@ int main(int argc, char** argv) {
     if (tfquiz::StandardOutputWritten()) return status;
     std::fputs("tfquiz: cannot write to standard output\n", stderr);
     return tfquiz::kHostFaultStatus;
-  } catch (const tfquiz::OptionError& bad) {
-    std::fprintf(stderr, "tfquiz: %s\n", bad.what());
-  } catch (const tfquiz::HostFault& fault) {
-    std::fprintf(stderr, "tfquiz: %s\n", fault.what());
   } catch (const std::exception& fault) {
+    // A bad option, a host fault or anything else the host could not do: one line.
     std::fprintf(stderr, "tfquiz: %s\n", fault.what());
   }
   return tfquiz::kHostFaultStatus;
