@@ -9,6 +9,7 @@
 
 #include "platform/machine/keyboard_queue.h"
 #include "platform/machine/machine.h"
+#include "support/cursor_position.h"
 #include "support/test_host.h"
 
 namespace tfquiz {
@@ -49,14 +50,8 @@ void TypeLine(TestHost& host, const std::string& line) {
   host.PressLater("\r");
 }
 
-struct CursorPosition {
-  int row;
-  int column;
-  bool operator==(const CursorPosition&) const = default;
-};
-CursorPosition CursorOf(const TextScreen& screen) {
-  return {screen.cursorRow(), screen.cursorColumn()};
-}
+using testing::CursorOf;
+using testing::CursorPosition;
 
 // ---- the keyboard buffer ----
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/run_time_error.h"
+#include "support/cursor_position.h"
 
 namespace tfquiz {
 namespace {
@@ -43,14 +44,8 @@ void LabelRows(TextScreen& screen) {
 
 TextCell Blank(uint8_t color) { return TextCell{0x20, 0, CellPart::Single, color}; }
 
-struct CursorPosition {
-  int row;
-  int column;
-  bool operator==(const CursorPosition&) const = default;
-};
-CursorPosition CursorOf(const TextScreen& screen) {
-  return {screen.cursorRow(), screen.cursorColumn()};
-}
+using testing::CursorOf;
+using testing::CursorPosition;
 
 TEST(TextScreenTest, PowerOnStateIsBlankWhiteFullWindowCursorHomeHidden) {
   TextScreen screen;
