@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +120,51 @@ class BannerPage {
   std::vector<int> entries_ = std::vector<int>(kWidth * kHeight, 0);
 };
 
+// Where the dots of known text lie on the display: each character's glyph in its 8 x 16
+// cells (two cells for a full-width one) at a row and column counted from 1.
+class TextInk {
+ public:
+  explicit TextInk(const GlyphSource& fonts) : fonts_(&fonts) {}
+
+  void FullWidth(int row, int column, const std::vector<uint16_t>& jisCodes, Rgb ink) {
+    for (uint16_t code : jisCodes) {
+      const FullWidthGlyph glyph = fonts_->FullWidth(code);
+      for (int dy = 0; dy < 16; ++dy) {
+        for (int dx = 0; dx < 16; ++dx) {
+          if (GlyphDot(glyph, dy, dx)) Set((column - 1) * 8 + dx, (row - 1) * 16 + dy, ink);
+        }
+      }
+      column += 2;
+    }
+  }
+  void HalfWidth(int row, int column, const std::string& bytes, Rgb ink) {
+    for (unsigned char byte : bytes) {
+      const HalfWidthGlyph glyph = fonts_->HalfWidth(byte);
+      for (int dy = 0; dy < 16; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) {
+          if (GlyphDot(glyph, dy, dx)) Set((column - 1) * 8 + dx, (row - 1) * 16 + dy, ink);
+        }
+      }
+      ++column;
+    }
+  }
+  const std::optional<Rgb>& at(int x, int y) const { return ink_[y * kFrameWidth + x]; }
+  int Count(int x1, int y1, int x2, int y2) const {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) count += at(x, y).has_value();
+    }
+    return count;
+  }
+
+ private:
+  void Set(int x, int y, Rgb ink) { ink_[y * kFrameWidth + x] = ink; }
+
+  const GlyphSource* fonts_;
+  std::vector<std::optional<Rgb>> ink_ =
+      std::vector<std::optional<Rgb>>(kFrameWidth * kFrameHeight);
+};
+
 // The JIS X 0208 codes of the banner texts, looked up by hand in the JIS table.
 inline const std::vector<uint16_t> kTitleJis = {0x3F3F, 0x3536, 0x2541,
                                                 0x2563, 0x2573, 0x2557};  // 真偽チャンプ
@@ -134,6 +180,28 @@ inline BannerPage TitlePage(const GlyphSource& fonts) {
   page.Paint(17, 1, kTitleJis, 6, 1, 8, 2, fonts);
   page.Paint(16, 0, kTitleJis, 6, 1, 10, 2, fonts);
   return page;
+}
+
+// The eight text colours at full level: bit 0 blue, bit 1 green, bit 2 red.
+inline constexpr Rgb kTextBlue{0, 0, 255};
+inline constexpr Rgb kTextGreen{0, 255, 0};
+inline constexpr Rgb kTextCyan{0, 255, 255};
+inline constexpr Rgb kTextRed{255, 0, 0};
+inline constexpr Rgb kTextYellow{255, 255, 0};
+inline constexpr Rgb kTextWhite{255, 255, 255};
+
+// The title screen's credit line and file line, the file line naming fileName.
+inline TextInk TitleTextInk(const GlyphSource& fonts, const std::string& fileName) {
+  TextInk ink(fonts);
+  ink.FullWidth(1, 23, {0x2351, 0x2125}, kTextRed);    // Ｑ．
+  ink.FullWidth(1, 27, {0x235A, 0x2125}, kTextGreen);  // Ｚ．
+  ink.FullWidth(1, 31, {0x2358, 0x2125}, kTextBlue);   // Ｘ．
+  ink.FullWidth(1, 35, {0x2121, 0x2357, 0x236F, 0x2372, 0x236B, 0x2373, 0x2368, 0x236F, 0x2370},
+                kTextWhite);  // 　Ｗｏｒｋｓｈｏｐ
+  ink.HalfWidth(1, 53, "  2000", kTextWhite);
+  ink.FullWidth(25, 3, {0x2555, 0x2521, 0x2524, 0x256B, 0x2127}, kTextYellow);  // ファイル：
+  ink.HalfWidth(25, 13, fileName, kTextYellow);
+  return ink;
 }
 
 }  // namespace tfquiz::testing
