@@ -286,5 +286,28 @@ TEST_F(TitlePictureTest, TheBannerShrinksStepByStepToItsNormalHeight) {
   EXPECT_EQ(normal.at(95, 33), kShadow);
 }
 
+TEST_F(TitlePictureTest, FlipFlopFourDecidesTheSecondRasterLineOfEachPageLine) {
+  StartUp(false);
+  host.PressLater("1");
+  int16_t choice = 0;
+  ShowTitleMenu(program, kTitle, choice);
+  ASSERT_EQ(machine.graphics.rasterLinesPerPageLine(), 2);
+  // Set (0x09): the second raster line of every page line is dark.
+  machine.Out(port::kModeFlipFlops, 0x09);
+  Picture dark = Compose(BlinkPhase{});
+  EXPECT_EQ(Differences(
+                dark, 0, 383,
+                [&](int x, int y) { return y % 2 ? kShadow : palette16[titlePage.at(x, y / 2)]; }),
+            "");
+  EXPECT_EQ(dark.at(80, 0), kFace);
+  EXPECT_EQ(dark.at(80, 1), kShadow);
+  EXPECT_EQ(dark.at(300, 101), kShadow);
+  // Reset (0x08), as the title screen leaves it: the page line is shown twice.
+  machine.Out(port::kModeFlipFlops, 0x08);
+  Picture repeated = Compose(BlinkPhase{});
+  EXPECT_EQ(Differences(repeated, 0, 383, Expected(titlePage, 2, palette16)), "");
+  EXPECT_EQ(repeated.at(80, 1), kFace);
+}
+
 }  // namespace
 }  // namespace tfquiz
