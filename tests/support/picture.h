@@ -8,12 +8,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/font/machine_fonts.h"
 #include "platform/screen/display_composer.h"
+
+namespace tfquiz {
+
+// Colours in failure messages as (r,g,b).
+inline void PrintTo(const Rgb& color, std::ostream* out) {
+  *out << "(" << int{color.r} << "," << int{color.g} << "," << int{color.b} << ")";
+}
+
+}  // namespace tfquiz
 
 namespace tfquiz::testing {
 
