@@ -69,8 +69,10 @@ TEST_F(PictureEndToEnd, TheTitleInTheStartUpPalette) {
   // Between the credit line and the menu line each page line fills 21 raster lines.
   EXPECT_EQ(Differences(title, 16, 351, [&](int x, int y) { return palette[page.at(x, y / 21)]; }),
             "");
-  // By hand (真's top rows): page line 1 on raster lines 21-41 has the face at 79-84
-  // and the shadow at 85-86; raster line 20 still shows page line 0.
+  // By hand (真's top rows are column 7 alone): page line 1 on raster lines 21-41 has the face at
+  // 79-84 and the shadow at 85-86; raster line 20 still shows page line 0.
+  ASSERT_EQ(SystemFonts().FullWidth(0x3F3F)[0], 0x0100);
+  ASSERT_EQ(SystemFonts().FullWidth(0x3F3F)[1], 0x0100);
   EXPECT_EQ(title.at(79, 20), kPage);
   EXPECT_EQ(title.at(80, 20), kFace);
   EXPECT_EQ(title.at(79, 21), kFace);
@@ -111,6 +113,7 @@ TEST_F(PictureEndToEnd, EachTestsHeadingOverTheBannerAtItsNormalHeight) {
   }
   // By hand for "総" at x = 239: its top row, columns 4 and 10-13, two pixels a dot and
   // shifted 7, lies at 254-255 and 266-273 on page line 28, raster lines 56 and 57.
+  ASSERT_EQ(SystemFonts().FullWidth(0x416D)[0], 0x083C);
   Run("key 1\nsnapshot question.png\nkey Esc\n");
   Picture full = Snapshot("question.png");
   EXPECT_EQ(full.at(253, 56), kPage);

@@ -112,8 +112,14 @@ TEST_F(TitlePictureTest, TheBannerStandsTwentyOneTimesTallerWithItsShadow) {
   StartUp(false);
   PictureTheMenu();
   const Picture& shown = cursorOff;
-  // By hand, from the dots of 真 (its top two rows are column 7 alone, row 2 columns
-  // 2-13), 6 pixels a dot and the slant 22, 21, 19 for rows 0, 1, 2.
+  // By hand, from the dots of 真 as the font holds them, 6 pixels a dot and the slant
+  // 22, 21, 19, 18 for rows 0 to 3 (0 for row 15).
+  const FullWidthGlyph shin = SystemFonts().FullWidth(0x3F3F);
+  ASSERT_EQ(shin[0], 0x0100);   // column 7
+  ASSERT_EQ(shin[1], 0x0100);   // column 7
+  ASSERT_EQ(shin[2], 0x3FFC);   // columns 2-13
+  ASSERT_EQ(shin[3], 0x0100);   // column 7
+  ASSERT_EQ(shin[15], 0x6004);  // columns 1, 2 and 13
   // Page line 0, raster lines 0-20: face row 0 at x 16 + 42 + 22 = 80 to 85.
   for (int y : {16, 20}) {
     EXPECT_EQ(shown.at(79, y), kPage) << y;
@@ -166,6 +172,8 @@ TEST_F(TitlePictureTest, TextStandsInFrontOfTheBannerInItsColours) {
   EXPECT_EQ(Differences(cursorOff, 384, 399, Expected(titlePage, 21, palette16, &ink)), "");
   // By hand: the full stop after "Ｑ" (columns 25-26, its dots at rows 12-13 and x 193
   // and 194) is red over the face of 偽's top row, x 16 + 96 + 60 + 22 = 194 to 199.
+  ASSERT_EQ(SystemFonts().FullWidth(0x2125)[12], 0x6000);  // ．: columns 1 and 2
+  ASSERT_EQ(SystemFonts().FullWidth(0x3536)[0], 0x0A20);   // 偽: columns 4, 6 and 10
   EXPECT_EQ(cursorOff.at(193, 11), kPage);
   EXPECT_EQ(cursorOff.at(194, 11), kFace);
   EXPECT_EQ(cursorOff.at(193, 12), kRed);
