@@ -208,6 +208,10 @@ TEST_F(ComposerTest, ReverseFillsTheCellAndCutsTheGlyphOut) {
   EXPECT_EQ(picture.at(32, 33), kGrey);
   EXPECT_EQ(picture.at(39, 33), green);
   EXPECT_EQ(CountColor(picture, 32, 32, 39, 47, green), 8 * 16 - 25);
+  // Reverse without blinking is the same in the other blink phase.
+  EXPECT_EQ(Differences(Composed(BlinkPhase{false, true}), 0, 399,
+                        [&](int x, int y) { return picture.at(x, y); }),
+            "");
 }
 
 TEST_F(ComposerTest, BlinkingTextIsShownInOnePhaseAndGoneInTheOther) {
