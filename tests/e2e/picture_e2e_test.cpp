@@ -73,12 +73,13 @@ TEST_F(PictureEndToEnd, TheTitleInTheStartUpPalette) {
   // 79-84 and the shadow at 85-86; raster line 20 still shows page line 0.
   ASSERT_EQ(SystemFonts().FullWidth(0x3F3F)[0], 0x0100);
   ASSERT_EQ(SystemFonts().FullWidth(0x3F3F)[1], 0x0100);
-  EXPECT_EQ(title.at(79, 20), kPage);
-  EXPECT_EQ(title.at(80, 20), kFace);
-  EXPECT_EQ(title.at(79, 21), kFace);
-  EXPECT_EQ(title.at(85, 21), kShadow);
-  EXPECT_EQ(title.at(86, 41), kShadow);
-  EXPECT_EQ(title.at(87, 41), kPage);
+  EXPECT_EQ(PixelsUnlike(title, {{79, 20, kPage},
+                                 {80, 20, kFace},
+                                 {79, 21, kFace},
+                                 {85, 21, kShadow},
+                                 {86, 41, kShadow},
+                                 {87, 41, kPage}}),
+            "");
   // The credit and file lines in front, in their colours.
   const TextInk ink = TitleTextInk(SystemFonts(), "TF.QST");
   auto withText = [&](int x, int y) {
@@ -116,10 +117,10 @@ TEST_F(PictureEndToEnd, EachTestsHeadingOverTheBannerAtItsNormalHeight) {
   ASSERT_EQ(SystemFonts().FullWidth(0x416D)[0], 0x083C);
   Run("key 1\nsnapshot question.png\nkey Esc\n");
   Picture full = Snapshot("question.png");
-  EXPECT_EQ(full.at(253, 56), kPage);
-  EXPECT_EQ(full.at(254, 56), kHeading);
-  EXPECT_EQ(full.at(255, 57), kHeading);
-  EXPECT_EQ(full.at(256, 56), kPage);
+  EXPECT_EQ(
+      PixelsUnlike(full,
+                   {{253, 56, kPage}, {254, 56, kHeading}, {255, 57, kHeading}, {256, 56, kPage}}),
+      "");
   EXPECT_EQ(CountColor(full, 266, 56, 273, 57, kHeading), 16);
   EXPECT_EQ(full.at(274, 57), kPage);
   EXPECT_EQ(full.at(80, 0), kFace);  // the title's face, page line 0, now 2 lines tall

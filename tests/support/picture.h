@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -80,6 +81,23 @@ inline std::string Differences(const Picture& seen, int firstY, int lastY,
   if (count == 0) return "";
   return std::to_string(count) + " pixels differ in lines " + std::to_string(firstY) + "-" +
          std::to_string(lastY) + ":" + listed;
+}
+
+struct ListedPixel {
+  int x, y;
+  Rgb color;
+};
+
+// The listed pixels that do not show their colour, as one line; empty when all do.
+inline std::string PixelsUnlike(const Picture& seen, std::initializer_list<ListedPixel> listed) {
+  std::string unlike;
+  for (const ListedPixel& pixel : listed) {
+    Rgb color = seen.at(pixel.x, pixel.y);
+    if (color == pixel.color) continue;
+    unlike += " (" + std::to_string(pixel.x) + "," + std::to_string(pixel.y) + ") is " +
+              Describe(color) + " not " + Describe(pixel.color) + ";";
+  }
+  return unlike;
 }
 
 // How many pixels of the rectangle (corners included) show the colour.

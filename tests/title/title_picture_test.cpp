@@ -19,6 +19,7 @@ using testing::BannerPage;
 using testing::CountColor;
 using testing::Differences;
 using testing::Picture;
+using testing::PixelsUnlike;
 using testing::SystemFonts;
 using testing::TextInk;
 
@@ -174,12 +175,13 @@ TEST_F(TitlePictureTest, TextStandsInFrontOfTheBannerInItsColours) {
   // and 194) is red over the face of 偽's top row, x 16 + 96 + 60 + 22 = 194 to 199.
   ASSERT_EQ(SystemFonts().FullWidth(0x2125)[12], 0x6000);  // ．: columns 1 and 2
   ASSERT_EQ(SystemFonts().FullWidth(0x3536)[0], 0x0A20);   // 偽: columns 4, 6 and 10
-  EXPECT_EQ(cursorOff.at(193, 11), kPage);
-  EXPECT_EQ(cursorOff.at(194, 11), kFace);
-  EXPECT_EQ(cursorOff.at(193, 12), kRed);
-  EXPECT_EQ(cursorOff.at(194, 12), kRed);
-  EXPECT_EQ(cursorOff.at(195, 12), kFace);
-  EXPECT_EQ(cursorOff.at(199, 13), kFace);
+  EXPECT_EQ(PixelsUnlike(cursorOff, {{193, 11, kPage},
+                                     {194, 11, kFace},
+                                     {193, 12, kRed},
+                                     {194, 12, kRed},
+                                     {195, 12, kFace},
+                                     {199, 13, kFace}}),
+            "");
   // Each colour's dots in its own columns: "Ｑ．" red, "Ｚ．" green, "Ｘ．" blue.
   EXPECT_EQ(CountColor(cursorOff, 176, 0, 207, 15, kRed), ink.Count(176, 0, 207, 15));
   EXPECT_EQ(CountColor(cursorOff, 208, 0, 239, 15, testing::kTextGreen),
@@ -211,9 +213,7 @@ TEST_F(TitlePictureTest, WithTheFixedColoursTheFaceIsRedAndTheShadowGone) {
   StartUp(true);
   PictureTheMenu();
   // Entry 10 is taken mod 8: red; entry 8 becomes 0, black like the page.
-  EXPECT_EQ(cursorOff.at(84, 21), kRed);
-  EXPECT_EQ(cursorOff.at(85, 21), kShadow);
-  EXPECT_EQ(cursorOff.at(87, 21), kShadow);
+  EXPECT_EQ(PixelsUnlike(cursorOff, {{84, 21, kRed}, {85, 21, kShadow}, {87, 21, kShadow}}), "");
   EXPECT_EQ(Differences(cursorOff, 16, 351, Expected(titlePage, 21, palette8)), "");
   EXPECT_EQ(CountColor(cursorOff, 0, 16, 639, 351, kRed), EntryPixels(10, 21, 16, 351));
 }
@@ -307,9 +307,7 @@ TEST_F(TitlePictureTest, FlipFlopFourDecidesTheSecondRasterLineOfEachPageLine) {
                 dark, 0, 383,
                 [&](int x, int y) { return y % 2 ? kShadow : palette16[titlePage.at(x, y / 2)]; }),
             "");
-  EXPECT_EQ(dark.at(80, 0), kFace);
-  EXPECT_EQ(dark.at(80, 1), kShadow);
-  EXPECT_EQ(dark.at(300, 101), kShadow);
+  EXPECT_EQ(PixelsUnlike(dark, {{80, 0, kFace}, {80, 1, kShadow}, {300, 101, kShadow}}), "");
   // Reset (0x08), as the title screen leaves it: the page line is shown twice.
   machine.Out(port::kModeFlipFlops, 0x08);
   Picture repeated = Compose(BlinkPhase{});

@@ -16,6 +16,7 @@ using testing::CountColor;
 using testing::Differences;
 using testing::GlyphDot;
 using testing::Picture;
+using testing::PixelsUnlike;
 using testing::SystemFonts;
 
 constexpr Rgb kBlack{0, 0, 0};
@@ -117,13 +118,14 @@ TEST_F(ComposerTest, EveryPageLineIsShownAsOftenAsTheControllerSays) {
   // By hand at 21 lines: page line 5 on raster lines 105-125, line 19 on 399 alone.
   graphics.SetRasterLinesPerPageLine(21);
   Picture stretched = Graphics();
-  EXPECT_EQ(stretched.at(0, 104), kBlack);
-  EXPECT_EQ(stretched.at(0, 105), kWhite);
-  EXPECT_EQ(stretched.at(639, 125), kWhite);
-  EXPECT_EQ(stretched.at(0, 126), kBlack);
-  EXPECT_EQ(stretched.at(0, 377), kBlack);
-  EXPECT_EQ(stretched.at(0, 378), kWhite);
-  EXPECT_EQ(stretched.at(0, 399), kWhite);
+  EXPECT_EQ(PixelsUnlike(stretched, {{0, 104, kBlack},
+                                     {0, 105, kWhite},
+                                     {639, 125, kWhite},
+                                     {0, 126, kBlack},
+                                     {0, 377, kBlack},
+                                     {0, 378, kWhite},
+                                     {0, 399, kWhite}}),
+            "");
   EXPECT_EQ(CountColor(stretched, 0, 0, 639, 399, kWhite), 640 * (21 + 21 + 1));
 }
 
@@ -204,9 +206,7 @@ TEST_F(ComposerTest, ReverseFillsTheCellAndCutsTheGlyphOut) {
                           return GlyphDot(z, dy, dx) ? kGrey : green;
                         }),
             "");
-  EXPECT_EQ(picture.at(32, 32), green);
-  EXPECT_EQ(picture.at(32, 33), kGrey);
-  EXPECT_EQ(picture.at(39, 33), green);
+  EXPECT_EQ(PixelsUnlike(picture, {{32, 32, green}, {32, 33, kGrey}, {39, 33, green}}), "");
   EXPECT_EQ(CountColor(picture, 32, 32, 39, 47, green), 8 * 16 - 25);
   // Reverse without blinking is the same in the other blink phase.
   EXPECT_EQ(Differences(Composed(BlinkPhase{false, true}), 0, 399,
