@@ -44,21 +44,27 @@ int32_t TerminalHost::TimeOfDayCentiseconds() const {
 void TerminalHost::HandleSignals() {
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
-    if (signal == SIGWINCH) {
-      TerminalSize size = session_->Size();
-      display_.Resize(size.columns, size.rows);
-    } else {
-      // Continued after a stop: whatever is on the terminal now, it is not the picture.
-      display_.Invalidate();
-    }
+    // A resize, or a continue after a stop: whatever the terminal shows now, it is not
+    // the picture, and it may have changed size while the program was stopped.
+    TerminalSize size = session_->Size();
+    display_.Resize(size.columns, size.rows);
     nextFrameNs_ = 0;  // at once
   }
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
-  for (const std::string& key : input.keys) machine.keyboard.Press(key);
+  heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
-  return !input.keys.empty();
+  if (input.suspended) {
+    // Back here once continued; the continue redraws the picture.
+    session_->Suspend();
+    HandleSignals();
+  }
+  // Keys wait while the picture cannot be seen: nobody answers what is not shown.
+  if (display_.tooSmall() || heldKeys_.empty()) return false;
+  for (const std::string& key : heldKeys_) machine.keyboard.Press(key);
+  heldKeys_.clear();
+  return true;
 }
 
 std::string TerminalHost::ReadInput() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/beeper_audio.h"
 #include "platform/machine/host.h"
@@ -37,8 +38,9 @@ class TerminalHost : public Host {
  private:
   // Throws ProgramExit for a signal that ends the program.
   void HandleSignals();
-  // Presses the keys into the machine; true when there was one. Throws ProgramExit
-  // after Ctrl+C.
+  // Presses the keys into the machine, with those held back before, unless the
+  // terminal is too small for the picture; true when keys were pressed. Throws
+  // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
   bool Deliver(Machine& machine, const DecodedInput& input);
   // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
   bool Sleep(TimeNs wakeNs);
@@ -50,6 +52,7 @@ class TerminalHost : public Host {
   std::function<void()> soundQueued_;
   TerminalDisplay display_;
   TerminalKeyDecoder decoder_;
+  std::vector<std::string> heldKeys_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
 };

@@ -233,6 +233,8 @@ std::vector<int> TerminalSession::TakeSignals() {
   return signals;
 }
 
+void TerminalSession::Suspend() { raise(kStopSignal); }
+
 void TerminalSession::Write(std::string_view bytes) {
   WriteFully(STDOUT_FILENO, bytes.data(), bytes.size());
 }

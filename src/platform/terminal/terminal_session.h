@@ -31,6 +31,10 @@ class TerminalSession {
   // in the order they came.
   std::vector<int> TakeSignals();
 
+  // Stops the program as the terminal's suspend key does: the terminal is given back,
+  // and taken again once the program is continued (a SIGCONT then waits in TakeSignals).
+  void Suspend();
+
   // Writes all of bytes with as few write() calls as the terminal allows.
   void Write(std::string_view bytes);
   TerminalSize Size() const;

@@ -169,6 +169,18 @@ TEST_F(FrameWriterTest, BlockTakesTheOrientationThatNeedsNoColourChange) {
   ExpectTerminalShowsPicture();
 }
 
+TEST_F(FrameWriterTest, PlainBackgroundIsWrittenAsBlanks) {
+  // A reversed character leaves the page's colour as the foreground; the plain page
+  // after it still goes out as blanks on a page background, so that text copied from
+  // the terminal is blanks, not block characters.
+  PrintAt(1, 1, 7 + 8, "A");
+  PrintAt(2, 1, 7 + 8, "B");
+  std::string out = Frame();
+  EXPECT_EQ(out.find("\u2588"), std::string::npos);
+  EXPECT_EQ(terminal.RowText(1).substr(0, 3), "A  ");
+  ExpectTerminalShowsPicture();
+}
+
 TEST_F(FrameWriterTest, ControlBytesInTextNeverReachTheTerminal) {
   // A question text that tries to clear the screen, ring the bell and set the title.
   PrintAt(10, 3, 7,
