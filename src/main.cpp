@@ -146,6 +146,7 @@ int Run(const std::vector<std::string>& arguments) {
           !isatty(STDOUT_FILENO)) {
         throw HostFault(unavailable.what());
       }
+      std::fprintf(stderr, "tfquiz: %s; using the terminal instead\n", unavailable.what());
     }
   }
   try {
