@@ -573,5 +573,40 @@ TEST(TerminalEndToEnd, CtrlZSuspendsToTheShellAndFgRedraws) {
   EXPECT_EQ(run.Status(), 0) << "the keys work again";
 }
 
+TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // tmux draws every ambiguous character narrow and says so; told wide, the program
+  // leaves out the half and full blocks, keeping the quadrants.
+  struct Case {
+    const char* option;
+    bool halfBlocksExpected;
+  } cases[] = {{"", true}, {"--ambiguous-width=wide", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 25, "", std::string("--frontend=terminal ") + c.option));
+    ASSERT_TRUE(Eventually([&] {
+      return ScreenShows(run.tmux, "TF.QST") && ScreenShows(run.tmux, "\u2598");
+    })) << "the menu over the graphics";
+    bool halfBlocks = false;
+    for (const std::string& line : run.tmux.Capture()) {
+      for (const std::string& character : Characters(line)) {
+        const long code = DecodeOneUtf8(character);
+        if (code >= 0x2580 && code <= 0x2595) halfBlocks = true;
+      }
+    }
+    EXPECT_EQ(halfBlocks, c.halfBlocksExpected);
+    run.tmux.SendKeys("4");
+    EXPECT_EQ(run.Status(), 0);
+  }
+  TemporaryDirectory directory;
+  ProgramRun bad = RunTfquiz({"--ambiguous-width=huge"}, directory.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--ambiguous-width must be auto, narrow or wide"), std::string::npos)
+      << bad.err;
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
@@ -26,10 +27,13 @@ TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
       soundQueued_(std::move(soundQueued)),
       display_(depth, TerminalColumns) {}
 
-void TerminalHost::Attach(TerminalSession& session) {
+void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
+                          std::string_view typedAhead) {
   session_ = &session;
+  if (ambiguousWide) display_.SetColumns(TerminalColumnsAmbiguousWide);
   TerminalSize size = session_->Size();
   display_.Resize(size.columns, size.rows);
+  typedAhead_ = typedAhead;
 }
 
 int32_t TerminalHost::TimeOfDayCentiseconds() const {
@@ -100,6 +104,7 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     HandleSignals();
     DecodedInput input;
     decoder_.Expire(Now(), input);
+    if (!typedAhead_.empty()) decoder_.Feed(std::exchange(typedAhead_, {}), Now(), input);
     bool keyArrived = Deliver(machine, input);
 
     TimeNs nowNs = Now();

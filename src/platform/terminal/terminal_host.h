@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/beeper_audio.h"
@@ -22,8 +23,10 @@ class TerminalHost : public Host {
   // clock is the machine clock (the audio output's); soundQueued tells the output of
   // new entries.
   TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued);
-  // The terminal to wait on and draw to, from before the first Pump.
-  void Attach(TerminalSession& session);
+  // The terminal to wait on and draw to, from before the first Pump; typedAhead are
+  // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
+  // two columns.
+  void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
   // The sound output, told to rest when the queue has long played out, so that a
   // waiting program keeps no sound device busy.
   void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
@@ -53,6 +56,7 @@ class TerminalHost : public Host {
   TerminalDisplay display_;
   TerminalKeyDecoder decoder_;
   std::vector<std::string> heldKeys_;
+  std::string typedAhead_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
 };

@@ -255,5 +255,18 @@ TEST(TerminalColumns, AsTheCLibrarySaysUnderAUtf8Locale) {
   EXPECT_LT(TerminalColumns("\xC0\xAF"), 1) << "not valid UTF-8";
 }
 
+TEST(TerminalColumnsAmbiguousWide, TwoColumnsForWhatAWideTerminalDrawsWide) {
+  struct Case {
+    const char* utf8;
+    int columns;
+  } cases[] = {
+      {"a", 1},      {"\uFF71", 1}, {"\u771F", 2}, {"\u25CB", 2}, {"\u00D7", 2},
+      {"\u2580", 2}, {"\u2590", 2}, {"\u2588", 2}, {"\u2596", 1}, {"\u259F", 1},
+      {"\u0391", 2}, {"\u2500", 2}, {"\u22BF", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalColumnsAmbiguousWide(c.utf8), c.columns) << c.utf8;
+  EXPECT_LT(TerminalColumnsAmbiguousWide("\x07"), 1) << "not printable";
+}
+
 }  // namespace
 }  // namespace tfquiz

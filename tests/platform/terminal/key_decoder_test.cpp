@@ -76,8 +76,8 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
       {"F1 (SS3 P) dropped", "\x1BOP", Keys({})},
       {"focus report dropped", "\x1B[I", Keys({})},
       {"text after a sequence", "\x1B[Ax", Keys({"\x1E", "x"})},
-      {"C0 controls other than keys dropped",
-       std::string("\x00\x01\x02\x04\x1C\x1D\x1E\x1F", 8), Keys({})},
+      {"C0 controls other than keys dropped", std::string("\x00\x01\x02\x04\x1C\x1D\x1E\x1F", 8),
+       Keys({})},
       {"half-width katakana", "\uFF71", Keys({"\xB1"})},
       {"double-byte character", "\u25CB", Keys({"\x81\x9B"})},
       {"kanji", "\u771F\u507D", Keys({"\x90\x5E", "\x8B\x55"})},
@@ -123,7 +123,9 @@ TEST(TerminalKeyDecoder, CtrlCInterruptsAfterTheKeysBeforeIt) {
 }
 
 TEST(TerminalKeyDecoder, CtrlZSuspendsAndIsNoKey) {
-  DecodedInput out = DecodeAll("1\x1A" "2");
+  DecodedInput out = DecodeAll(
+      "1\x1A"
+      "2");
   EXPECT_TRUE(out.suspended);
   EXPECT_FALSE(out.interrupted);
   EXPECT_EQ(Visible(out.keys), "[1][2]");
