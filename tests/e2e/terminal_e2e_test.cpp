@@ -573,6 +573,28 @@ TEST(TerminalEndToEnd, CtrlZSuspendsToTheShellAndFgRedraws) {
   EXPECT_EQ(run.Status(), 0) << "the keys work again";
 }
 
+TEST(TerminalEndToEnd, CtrlZWithoutAShellToContinueGoesOn) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // The program runs under a shell without job control, as when a terminal window
+  // starts it: nobody could continue it, so it must not stop.
+  TerminalRun run;
+  run.directory.Write("script", "key 3\nscreen\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), 1u) << headless.err;
+  ASSERT_TRUE(run.Start(80, 25));
+  ASSERT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("C-z");
+  run.tmux.SendKeys("3");
+  EXPECT_EQ(run.WaitForText(dumps[0].lines), "")
+      << "the keys after Ctrl+Z count, the whole picture drawn again";
+  run.tmux.SendKeys("C-c");
+  EXPECT_EQ(run.Status(), 130);
+  run.ExpectTerminalGivenBack();
+}
+
 TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();

@@ -48,21 +48,25 @@ int32_t TerminalHost::TimeOfDayCentiseconds() const {
 void TerminalHost::HandleSignals() {
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
-    // A resize, or a continue after a stop: whatever the terminal shows now, it is not
-    // the picture, and it may have changed size while the program was stopped.
-    TerminalSize size = session_->Size();
-    display_.Resize(size.columns, size.rows);
-    nextFrameNs_ = 0;  // at once
+    // A resize, or a continue after a stop.
+    TerminalChanged();
   }
+}
+
+void TerminalHost::TerminalChanged() {
+  // Whatever the terminal shows now, it is not the picture, and it may have changed size
+  // while the program was stopped.
+  TerminalSize size = session_->Size();
+  display_.Resize(size.columns, size.rows);
+  nextFrameNs_ = 0;  // at once
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
   heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
-    // Back here once continued; the continue redraws the picture.
     session_->Suspend();
-    HandleSignals();
+    TerminalChanged();
   }
   // Keys wait while the picture cannot be seen: nobody answers what is not shown.
   if (display_.tooSmall() || heldKeys_.empty()) return false;

@@ -41,6 +41,8 @@ class TerminalHost : public Host {
  private:
   // Throws ProgramExit for a signal that ends the program.
   void HandleSignals();
+  // The terminal may show anything at any size now: the next frame draws it all.
+  void TerminalChanged();
   // Presses the keys into the machine, with those held back before, unless the
   // terminal is too small for the picture; true when keys were pressed. Throws
   // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
