@@ -94,6 +94,18 @@ int RunHeadless(const HostOptions& options, const GlyphSource& glyphs) {
   return RunOnMachine(machine, glyphs, options, environment);
 }
 
+AmbiguousWidth AmbiguousWidthOf(AmbiguousWidthChoice choice) {
+  switch (choice) {
+    case AmbiguousWidthChoice::Narrow:
+      return AmbiguousWidth::Narrow;
+    case AmbiguousWidthChoice::Wide:
+      return AmbiguousWidth::Wide;
+    case AmbiguousWidthChoice::Automatic:
+      break;
+  }
+  return AmbiguousWidth::Ask;
+}
+
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -146,10 +158,12 @@ int Run(const std::vector<std::string>& arguments) {
           !isatty(STDOUT_FILENO)) {
         throw HostFault(unavailable.what());
       }
+      std::fprintf(stderr, "tfquiz: %s; using the terminal instead\n", unavailable.what());
     }
   }
   try {
-    return RunInTerminal(TerminalSettings{options.mute}, *glyphs, runProgram);
+    return RunInTerminal(TerminalSettings{options.mute, AmbiguousWidthOf(options.ambiguousWidth)},
+                         *glyphs, runProgram);
   } catch (const TerminalUnavailable& unavailable) {
     throw HostFault(unavailable.what());
   }

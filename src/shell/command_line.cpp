@@ -70,6 +70,15 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
       if (!ParseNumber(*value, options.scale) || options.scale < 1 || options.scale > 16) {
         throw OptionError("--scale must be a whole number from 1 to 16, not '" + *value + "'");
       }
+    } else if (auto value = valueOf(argument, "--ambiguous-width")) {
+      if (*value == "auto")
+        options.ambiguousWidth = AmbiguousWidthChoice::Automatic;
+      else if (*value == "narrow")
+        options.ambiguousWidth = AmbiguousWidthChoice::Narrow;
+      else if (*value == "wide")
+        options.ambiguousWidth = AmbiguousWidthChoice::Wide;
+      else
+        throw OptionError("--ambiguous-width must be auto, narrow or wide, not '" + *value + "'");
     } else if (auto value = valueOf(argument, "--font-dir")) {
       options.fontDirectory = *value;
     } else if (auto value = valueOf(argument, "--check")) {
@@ -113,13 +122,15 @@ std::string HelpText() {
          "  --scale=N          window size as a multiple of 640x400 (1 to 16)\n"
          "  --fullscreen       start the window in full screen\n"
          "  --mute             no sound; every timing stays the same\n"
+         "  --ambiguous-width=auto|narrow|wide  how wide the terminal draws characters\n"
+         "                     such as ○ and × (default: asked of the terminal)\n"
          "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
          "  --check FILE       read a question file and report what it holds\n"
          "  --help, --version  this text, the version\n"
          "\n"
          "Keys: menu 1 to 4 (Enter is 1, Q and Esc are 4); answers 1 and 2; Esc or E\n"
          "after an answer stops the test. Window: F11 or Alt+Enter full screen, F12\n"
-         "screenshot. Terminal: Ctrl+C ends the program.\n"
+         "screenshot. Terminal: Ctrl+C ends the program, Ctrl+Z suspends it.\n"
          "\n"
          "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
          "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"

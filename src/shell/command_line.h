@@ -11,6 +11,7 @@
 namespace tfquiz {
 
 enum class FrontendChoice { Automatic, Window, Terminal, Headless };
+enum class AmbiguousWidthChoice { Automatic, Narrow, Wide };
 
 struct HostOptions {
   FrontendChoice frontend = FrontendChoice::Automatic;
@@ -20,6 +21,7 @@ struct HostOptions {
   int scale = 0;  // 0: the largest that fits
   bool fullscreen = false;
   bool mute = false;
+  AmbiguousWidthChoice ambiguousWidth = AmbiguousWidthChoice::Automatic;
   std::optional<std::string> checkPath;
   std::string fontDirectory;
   bool help = false;

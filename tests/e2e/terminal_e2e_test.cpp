@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -395,6 +396,17 @@ TEST(TerminalEndToEnd, ADisplayThatCannotBeOpenedFallsBackToTheTerminal) {
   run.tmux.SendKeys("4");
   EXPECT_EQ(run.Status(), 0);
   run.ExpectTerminalGivenBack();
+  // Why the terminal is used, said once on the shell's screen, before the picture took
+  // it over.
+  std::vector<std::string> screen = run.tmux.Capture();
+  auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
+  ASSERT_NE(shellLine, screen.end());
+  ASSERT_NE(shellLine + 1, screen.end());
+  EXPECT_EQ(shellLine[1].rfind("tfquiz: ", 0), 0u) << shellLine[1];
+  EXPECT_NE(shellLine[1].find("terminal"), std::string::npos) << shellLine[1];
+  EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
+                          [](const std::string& line) { return line.rfind("tfquiz", 0) == 0; }),
+            1);
 }
 
 TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
@@ -468,6 +480,154 @@ TEST(TerminalEndToEnd, ControlBytesOfAQuestionDrawHarmlessly) {
 
   run.tmux.SendKeys("-t :0 C-c");
   EXPECT_EQ(run.Status(), 130);
+}
+
+// Polls condition until it holds or the time is up; whether it held.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(30ms);
+  }
+}
+
+bool ScreenShows(const Tmux& tmux, const std::string& text) {
+  std::string all;
+  for (const std::string& line : tmux.Capture()) all += line + " ";
+  return all.find(text) != std::string::npos;
+}
+
+TEST(TerminalEndToEnd, KeysWaitWhileTheTerminalIsTooSmall) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25));
+  ASSERT_EQ(run.WaitForText(menu), "");
+  Shell(run.tmux.Command("resize-window -x 20 -y 5"));
+  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "20x5"); }));
+
+  // The quit key, typed where nobody sees the menu, then a resize that the program
+  // answers after it has read the key: it has not quit.
+  run.tmux.SendKeys("4");
+  Shell(run.tmux.Command("resize-window -x 21 -y 5"));
+  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "21x5"); }));
+  EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "status"));
+
+  // Once the picture fits again, the key held back counts.
+  Shell(run.tmux.Command("resize-window -x 80 -y 25"));
+  EXPECT_EQ(run.Status(), 0);
+  run.ExpectTerminalGivenBack(false);
+}
+
+TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<std::string> changed = MenuText();
+  ASSERT_FALSE(changed.empty());
+  changed[24] =
+      "  \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xEF\xBC\x9A"
+      "x.qst";  // ファイル：x.qst
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25));
+  run.tmux.SendKeys("3");
+  run.tmux.SendKeys("-l x.qstzz");
+  run.tmux.SendKeys("DC");
+  run.tmux.SendKeys("DC");
+  run.tmux.SendKeys("Enter");
+  EXPECT_EQ(run.WaitForText(changed), "");
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+}
+
+TEST(TerminalEndToEnd, CtrlZSuspendsToTheShellAndFgRedraws) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!Shell("command -v bash")) GTEST_SKIP() << "bash is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  // An interactive shell with job control, as a user has; the program is its job.
+  ASSERT_TRUE(Shell(run.tmux.Command("new-session -d -x 80 -y 25 " +
+                                     ShellQuoted("env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' "
+                                                 "bash --norc --noprofile -i"))));
+  run.tmux.SendKeys("-l " + ShellQuoted("cd " + ShellQuoted(run.directory.path().string()) +
+                                        " && echo shell-before-the-program && " +
+                                        ShellQuoted(TF_BINARY) + " --frontend=terminal --mute"));
+  run.tmux.SendKeys("Enter");
+  ASSERT_EQ(run.WaitForText(menu), "");
+
+  run.tmux.SendKeys("C-z");
+  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "Stopped"); }))
+      << "the shell took the terminal back";
+  EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
+  EXPECT_EQ(run.tmux.Display("#{cursor_flag}"), "1");
+  const std::vector<std::string> screen = run.tmux.Capture();
+  EXPECT_TRUE(std::find(screen.begin(), screen.end(), "shell-before-the-program") != screen.end())
+      << "the shell's screen is back";
+
+  run.tmux.SendKeys("-l " + ShellQuoted("fg; echo $? > status"));
+  run.tmux.SendKeys("Enter");
+  EXPECT_EQ(run.WaitForText(menu), "") << "the picture is drawn again";
+  EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "1");
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0) << "the keys work again";
+}
+
+TEST(TerminalEndToEnd, CtrlZWithoutAShellToContinueGoesOn) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // The program runs under a shell without job control, as when a terminal window
+  // starts it: nobody could continue it, so it must not stop.
+  TerminalRun run;
+  run.directory.Write("script", "key 3\nscreen\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), 1u) << headless.err;
+  ASSERT_TRUE(run.Start(80, 25));
+  ASSERT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("C-z");
+  run.tmux.SendKeys("3");
+  EXPECT_EQ(run.WaitForText(dumps[0].lines), "")
+      << "the keys after Ctrl+Z count, the whole picture drawn again";
+  run.tmux.SendKeys("C-c");
+  EXPECT_EQ(run.Status(), 130);
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // tmux draws every ambiguous character narrow and says so; told wide, the program
+  // leaves out the half and full blocks, keeping the quadrants.
+  struct Case {
+    const char* option;
+    bool halfBlocksExpected;
+  } cases[] = {{"", true}, {"--ambiguous-width=wide", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 25, "", std::string("--frontend=terminal ") + c.option));
+    ASSERT_TRUE(Eventually([&] {
+      return ScreenShows(run.tmux, "TF.QST") && ScreenShows(run.tmux, "\u2598");
+    })) << "the menu over the graphics";
+    bool halfBlocks = false;
+    for (const std::string& line : run.tmux.Capture()) {
+      for (const std::string& character : Characters(line)) {
+        const long code = DecodeOneUtf8(character);
+        if (code >= 0x2580 && code <= 0x2595) halfBlocks = true;
+      }
+    }
+    EXPECT_EQ(halfBlocks, c.halfBlocksExpected);
+    run.tmux.SendKeys("4");
+    EXPECT_EQ(run.Status(), 0);
+  }
+  TemporaryDirectory directory;
+  ProgramRun bad = RunTfquiz({"--ambiguous-width=huge"}, directory.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--ambiguous-width must be auto, narrow or wide"), std::string::npos)
+      << bad.err;
 }
 
 }  // namespace

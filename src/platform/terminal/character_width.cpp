@@ -66,4 +66,13 @@ int TerminalColumns(std::string_view utf8) {
   return columns;
 }
 
+int TerminalColumnsAmbiguousWide(std::string_view utf8) {
+  const int columns = TerminalColumns(utf8);
+  if (columns != 1) return columns;
+  const long code = DecodeOneUtf8(utf8);
+  const bool halfWidthKatakana = code >= 0xFF61 && code <= 0xFF9F;
+  const bool quadrantBlock = code >= 0x2596 && code <= 0x259F;
+  return code < 0x80 || halfWidthKatakana || quadrantBlock ? 1 : 2;
+}
+
 }  // namespace tfquiz

@@ -54,7 +54,8 @@ void FrameWriter::WriteCell(const TerminalCell& cell, std::string& out) {
     return;
   }
   // A block and its complement with the colours swapped look the same: take the one
-  // that needs the fewer colour changes (a single colour: a blank or a full block).
+  // that needs the fewer colour changes. A single colour is always a blank on it, never
+  // a full block, so that text copied from the terminal holds no block characters.
   const uint8_t mask = cell.blockMask;
   const uint8_t complement = static_cast<uint8_t>(mask ^ kAllQuarters);
   auto changes = [this](uint8_t shownMask, Rgb fg, Rgb bg) {
@@ -62,7 +63,7 @@ void FrameWriter::WriteCell(const TerminalCell& cell, std::string& out) {
   };
   uint8_t shownMask = mask;
   Rgb fg = cell.fg, bg = cell.bg;
-  if (changes(complement, cell.bg, cell.fg) < changes(mask, cell.fg, cell.bg)) {
+  if (mask != 0 && changes(complement, cell.bg, cell.fg) < changes(mask, cell.fg, cell.bg)) {
     shownMask = complement;
     std::swap(fg, bg);
   }

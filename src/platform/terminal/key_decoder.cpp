@@ -8,6 +8,7 @@ namespace tfquiz {
 namespace {
 
 constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kDelete = 0x7F;
@@ -128,6 +129,9 @@ void TerminalKeyDecoder::Ground(uint8_t byte, DecodedInput& out) {
     case kCtrlC:
       out.interrupted = true;
       return;
+    case kCtrlZ:
+      out.suspended = true;
+      return;
     case 0x1B:
       state_ = State::Escape;
       pending_.assign(1, '\x1B');
@@ -152,10 +156,17 @@ void TerminalKeyDecoder::FinishUtf8(DecodedInput& out) {
 
 void TerminalKeyDecoder::FinishSequence(uint8_t finalByte, DecodedInput& out) {
   // Only the plain arrows: CSI A to D (parameters such as a modifier in "1;5A"
-  // allowed) and SS3 A to D. Every other sequence (function keys, Home, focus
-  // reports) is dropped whole.
+  // allowed) and SS3 A to D, and Delete (CSI 3 ~, a modifier allowed), which erases
+  // as Backspace does. Every other sequence (function keys, Home, focus reports) is
+  // dropped whole.
+  const bool controlSequence = pending_.size() >= 2 && pending_[1] == '[';
+  const std::string_view parameters =
+      controlSequence ? std::string_view(pending_).substr(2) : std::string_view();
   char key = 0;
   switch (finalByte) {
+    case '~':
+      if (parameters == "3" || parameters.starts_with("3;")) key = machine_key::kBackspace;
+      break;
     case 'A':
       key = machine_key::kUp;
       break;

@@ -26,6 +26,7 @@ inline constexpr char kDown = 0x1F;
 struct DecodedInput {
   std::vector<std::string> keys;  // each one key: 1 byte, or 2 for a double-byte character
   bool interrupted = false;       // Ctrl+C was typed
+  bool suspended = false;         // Ctrl+Z was typed
 };
 
 class TerminalKeyDecoder {

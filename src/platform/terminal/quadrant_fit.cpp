@@ -27,7 +27,7 @@ int SquaredDistance(Rgb a, Rgb b) {
 
 }  // namespace
 
-QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters) {
+QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters, bool halves) {
   // Most cells of a picture are of one colour.
   if (quarters[0] == quarters[1] && quarters[0] == quarters[2] && quarters[0] == quarters[3]) {
     return QuadrantBlock{0, quarters[0], quarters[0]};
@@ -38,6 +38,8 @@ QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters) {
   QuadrantBlock best;
   int bestError = std::numeric_limits<int>::max();
   for (uint8_t mask = 0; mask < kLowerRight; ++mask) {
+    const bool half = mask == (kUpperLeft | kUpperRight) || mask == (kUpperLeft | kLowerLeft);
+    if (half && !halves) continue;
     Sum inFg, inBg;
     for (int quarter = 0; quarter < 4; ++quarter)
       (mask & (1 << quarter) ? inFg : inBg).Add(quarters[quarter]);

@@ -28,7 +28,8 @@ struct QuadrantBlock {
 // The block and two colours that fit the quarters' colours (upper left, upper right,
 // lower left, lower right) with the least squared error. One colour for all four
 // (mask 0, fg == bg) when that fits best. The lower right quarter is always in bg.
-QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters);
+// Without halves, the half blocks (upper, lower, left and right) are not used.
+QuadrantBlock FitQuadrants(const std::array<Rgb, 4>& quarters, bool halves = true);
 
 // The character that shows mask in the foreground: " " for 0, U+2588 for all four,
 // the half blocks and U+2596 to U+259F for the rest.

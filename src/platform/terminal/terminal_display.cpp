@@ -15,6 +15,12 @@ void TerminalDisplay::Resize(int columns, int rows) {
   Invalidate();
 }
 
+void TerminalDisplay::SetColumns(PictureBuilder::ColumnsOf columnsOf) {
+  builder_.SetColumns(std::move(columnsOf));
+  graphicsMeasured_ = false;
+  Invalidate();
+}
+
 void TerminalDisplay::Invalidate() {
   writer_.Invalidate();
   presentedOnce_ = false;

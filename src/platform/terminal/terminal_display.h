@@ -21,6 +21,8 @@ class TerminalDisplay {
 
   // The terminal's size; a change redraws everything.
   void Resize(int columns, int rows);
+  // How wide the terminal draws each character, once measured; redraws everything.
+  void SetColumns(PictureBuilder::ColumnsOf columnsOf);
   // The terminal shows something unknown: the next frame redraws everything.
   void Invalidate();
   bool tooSmall() const { return tooSmall_; }

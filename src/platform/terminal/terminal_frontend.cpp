@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "platform/audio/beeper_audio.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal/terminal_host.h"
+#include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace tfquiz {
@@ -37,7 +39,14 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
   audioOutput = audio.get();
   host.AttachAudio(*audio);
   TerminalSession session;
-  host.Attach(session);
+  bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
+  std::string typedAhead;
+  if (settings.ambiguousWidth == AmbiguousWidth::Ask) {
+    TerminalAnswers answers = ProbeTerminal(session);
+    ambiguousWide = DrawsAmbiguousWide(answers);
+    typedAhead = std::move(answers.typed);
+  }
+  host.Attach(session, ambiguousWide, typedAhead);
   try {
     return runProgram(machine);
   } catch (const ProgramExit& exit) {

@@ -10,8 +10,13 @@
 
 namespace tfquiz {
 
+// How wide the terminal draws the East Asian ambiguous-width characters (○, ×, the
+// half blocks): asked of the terminal at start, or as the user says.
+enum class AmbiguousWidth { Ask, Narrow, Wide };
+
 struct TerminalSettings {
   bool mute = false;
+  AmbiguousWidth ambiguousWidth = AmbiguousWidth::Ask;
 };
 
 // Standard input or output is not a terminal; nothing was changed.

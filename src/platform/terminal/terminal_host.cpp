@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
@@ -26,10 +27,13 @@ TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
       soundQueued_(std::move(soundQueued)),
       display_(depth, TerminalColumns) {}
 
-void TerminalHost::Attach(TerminalSession& session) {
+void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
+                          std::string_view typedAhead) {
   session_ = &session;
+  if (ambiguousWide) display_.SetColumns(TerminalColumnsAmbiguousWide);
   TerminalSize size = session_->Size();
   display_.Resize(size.columns, size.rows);
+  typedAhead_ = typedAhead;
 }
 
 int32_t TerminalHost::TimeOfDayCentiseconds() const {
@@ -44,21 +48,31 @@ int32_t TerminalHost::TimeOfDayCentiseconds() const {
 void TerminalHost::HandleSignals() {
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
-    if (signal == SIGWINCH) {
-      TerminalSize size = session_->Size();
-      display_.Resize(size.columns, size.rows);
-    } else {
-      // Continued after a stop: whatever is on the terminal now, it is not the picture.
-      display_.Invalidate();
-    }
-    nextFrameNs_ = 0;  // at once
+    // A resize, or a continue after a stop.
+    TerminalChanged();
   }
 }
 
+void TerminalHost::TerminalChanged() {
+  // Whatever the terminal shows now, it is not the picture, and it may have changed size
+  // while the program was stopped.
+  TerminalSize size = session_->Size();
+  display_.Resize(size.columns, size.rows);
+  nextFrameNs_ = 0;  // at once
+}
+
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
-  for (const std::string& key : input.keys) machine.keyboard.Press(key);
+  heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
-  return !input.keys.empty();
+  if (input.suspended) {
+    session_->Suspend();
+    TerminalChanged();
+  }
+  // Keys wait while the picture cannot be seen: nobody answers what is not shown.
+  if (display_.tooSmall() || heldKeys_.empty()) return false;
+  for (const std::string& key : heldKeys_) machine.keyboard.Press(key);
+  heldKeys_.clear();
+  return true;
 }
 
 std::string TerminalHost::ReadInput() {
@@ -94,6 +108,7 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     HandleSignals();
     DecodedInput input;
     decoder_.Expire(Now(), input);
+    if (!typedAhead_.empty()) decoder_.Feed(std::exchange(typedAhead_, {}), Now(), input);
     bool keyArrived = Deliver(machine, input);
 
     TimeNs nowNs = Now();

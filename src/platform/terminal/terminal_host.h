@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/audio/beeper_audio.h"
 #include "platform/machine/host.h"
@@ -21,8 +23,10 @@ class TerminalHost : public Host {
   // clock is the machine clock (the audio output's); soundQueued tells the output of
   // new entries.
   TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued);
-  // The terminal to wait on and draw to, from before the first Pump.
-  void Attach(TerminalSession& session);
+  // The terminal to wait on and draw to, from before the first Pump; typedAhead are
+  // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
+  // two columns.
+  void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
   // The sound output, told to rest when the queue has long played out, so that a
   // waiting program keeps no sound device busy.
   void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
@@ -37,8 +41,11 @@ class TerminalHost : public Host {
  private:
   // Throws ProgramExit for a signal that ends the program.
   void HandleSignals();
-  // Presses the keys into the machine; true when there was one. Throws ProgramExit
-  // after Ctrl+C.
+  // The terminal may show anything at any size now: the next frame draws it all.
+  void TerminalChanged();
+  // Presses the keys into the machine, with those held back before, unless the
+  // terminal is too small for the picture; true when keys were pressed. Throws
+  // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
   bool Deliver(Machine& machine, const DecodedInput& input);
   // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
   bool Sleep(TimeNs wakeNs);
@@ -50,6 +57,8 @@ class TerminalHost : public Host {
   std::function<void()> soundQueued_;
   TerminalDisplay display_;
   TerminalKeyDecoder decoder_;
+  std::vector<std::string> heldKeys_;
+  std::string typedAhead_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
 };

@@ -68,8 +68,20 @@ void MeasureGraphicsCells(const Frame& graphics, GraphicsCells& cells) {
   }
 }
 
-PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf)
-    : depth_(depth), columnsOf_(std::move(columnsOf)) {}
+PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf) : depth_(depth) {
+  SetColumns(std::move(columnsOf));
+}
+
+void PictureBuilder::SetColumns(ColumnsOf columnsOf) {
+  columnsOf_ = std::move(columnsOf);
+  shownText_.clear();
+  // A half block drawn in two columns would push the rest of the row aside.
+  halfBlocksNarrow_ = true;
+  for (uint8_t half : {kUpperLeft | kUpperRight, kLowerLeft | kLowerRight, kUpperLeft | kLowerLeft,
+                       kUpperRight | kLowerRight}) {
+    if (columnsOf_(QuadrantGlyph(half)) != 1) halfBlocksNarrow_ = false;
+  }
+}
 
 const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
   const uint32_t key = static_cast<uint32_t>(cell.first) << 16 |
@@ -84,7 +96,7 @@ const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
 }
 
 TerminalCell PictureBuilder::BlockCell(const GraphicsCell& graphics) const {
-  QuadrantBlock block = FitQuadrants(graphics.quarters);
+  QuadrantBlock block = FitQuadrants(graphics.quarters, halfBlocksNarrow_);
   TerminalCell cell;
   cell.fg = ShownColor(block.fg, depth_);
   cell.bg = ShownColor(block.bg, depth_);

@@ -65,6 +65,9 @@ class PictureBuilder {
   // columnsOf tells how many columns the terminal gives a character.
   explicit PictureBuilder(ColorDepth depth, ColumnsOf columnsOf);
 
+  // How the terminal draws characters has changed (it was measured): the next graphics
+  // set and the next picture follow columnsOf.
+  void SetColumns(ColumnsOf columnsOf);
   // Takes new graphics: the blocks and mean colours of every cell are worked out once
   // here, since frames with changes of the text alone are the common case.
   void SetGraphics(const GraphicsCells& graphics);
@@ -92,6 +95,7 @@ class PictureBuilder {
 
   ColorDepth depth_;
   ColumnsOf columnsOf_;
+  bool halfBlocksNarrow_ = true;  // else the graphics do without them
   std::unordered_map<uint32_t, ShownText> shownText_;
   std::array<TerminalCell, kTextColumns * kTextRows> blockCells_;
   std::array<Rgb, kTextColumns * kTextRows> means_{};

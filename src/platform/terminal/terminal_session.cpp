@@ -112,8 +112,20 @@ extern "C" void OnEventSignal(int signal) {
 extern "C" void OnStopSignal(int) {
   const int savedErrno = errno;
   GiveTerminalBack();
-  kill(getpid(), SIGSTOP);
-  // Continued: the terminal is taken again, and SIGCONT asks for a full redraw.
+  // Stopped by the default action, which the system leaves out when no shell could
+  // continue the program (started straight by a terminal window, say): then it goes on
+  // at once rather than hang for ever.
+  struct sigaction stopByDefault {};
+  stopByDefault.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  sigaction(kStopSignal, &stopByDefault, &ours);
+  sigset_t stopOnly;
+  sigemptyset(&stopOnly);
+  sigaddset(&stopOnly, kStopSignal);
+  sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+  raise(kStopSignal);
+  sigaction(kStopSignal, &ours, nullptr);
+  // Continued: the terminal is taken again; the host draws the picture anew.
   TakeTerminal();
   errno = savedErrno;
 }
@@ -232,6 +244,8 @@ std::vector<int> TerminalSession::TakeSignals() {
   }
   return signals;
 }
+
+void TerminalSession::Suspend() { raise(kStopSignal); }
 
 void TerminalSession::Write(std::string_view bytes) {
   WriteFully(STDOUT_FILENO, bytes.data(), bytes.size());

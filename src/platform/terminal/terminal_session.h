@@ -31,6 +31,11 @@ class TerminalSession {
   // in the order they came.
   std::vector<int> TakeSignals();
 
+  // Stops the program as the terminal's suspend key does: the terminal is given back,
+  // and taken again once the program is continued, or at once when no shell could
+  // continue it. Either way the terminal shows nothing of the picture afterwards.
+  void Suspend();
+
   // Writes all of bytes with as few write() calls as the terminal allows.
   void Write(std::string_view bytes);
   TerminalSize Size() const;

@@ -169,6 +169,18 @@ TEST_F(FrameWriterTest, BlockTakesTheOrientationThatNeedsNoColourChange) {
   ExpectTerminalShowsPicture();
 }
 
+TEST_F(FrameWriterTest, PlainBackgroundIsWrittenAsBlanks) {
+  // A reversed character leaves the page's colour as the foreground; the plain page
+  // after it still goes out as blanks on a page background, so that text copied from
+  // the terminal is blanks, not block characters.
+  PrintAt(1, 1, 7 + 8, "A");
+  PrintAt(2, 1, 7 + 8, "B");
+  std::string out = Frame();
+  EXPECT_EQ(out.find("\u2588"), std::string::npos);
+  EXPECT_EQ(terminal.RowText(1).substr(0, 3), "A  ");
+  ExpectTerminalShowsPicture();
+}
+
 TEST_F(FrameWriterTest, ControlBytesInTextNeverReachTheTerminal) {
   // A question text that tries to clear the screen, ring the bell and set the title.
   PrintAt(10, 3, 7,
@@ -241,6 +253,19 @@ TEST(TerminalColumns, AsTheCLibrarySaysUnderAUtf8Locale) {
   for (const Case& c : cases) EXPECT_EQ(TerminalColumns(c.utf8), c.columns) << c.utf8;
   EXPECT_LT(TerminalColumns("ab"), 1) << "not one character";
   EXPECT_LT(TerminalColumns("\xC0\xAF"), 1) << "not valid UTF-8";
+}
+
+TEST(TerminalColumnsAmbiguousWide, TwoColumnsForWhatAWideTerminalDrawsWide) {
+  struct Case {
+    const char* utf8;
+    int columns;
+  } cases[] = {
+      {"a", 1},      {"\uFF71", 1}, {"\u771F", 2}, {"\u25CB", 2}, {"\u00D7", 2},
+      {"\u2580", 2}, {"\u2590", 2}, {"\u2588", 2}, {"\u2596", 1}, {"\u259F", 1},
+      {"\u0391", 2}, {"\u2500", 2}, {"\u22BF", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalColumnsAmbiguousWide(c.utf8), c.columns) << c.utf8;
+  EXPECT_LT(TerminalColumnsAmbiguousWide("\x07"), 1) << "not printable";
 }
 
 }  // namespace

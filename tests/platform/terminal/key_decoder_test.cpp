@@ -65,7 +65,10 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
       {"SS3 right", "\x1BOC", Keys({"\x1C"})},
       {"SS3 left", "\x1BOD", Keys({"\x1D"})},
       {"modified arrow", "\x1B[1;5A", Keys({"\x1E"})},
-      {"Delete key dropped", "\x1B[3~", Keys({})},
+      {"Delete erases as Backspace does", "\x1B[3~", Keys({"\x08"})},
+      {"Shift+Delete too", "\x1B[3;2~", Keys({"\x08"})},
+      {"Insert dropped", "\x1B[2~", Keys({})},
+      {"F5 dropped", "\x1B[15~", Keys({})},
       {"Home dropped",
        "\x1B[H"
        "1",
@@ -73,8 +76,8 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
       {"F1 (SS3 P) dropped", "\x1BOP", Keys({})},
       {"focus report dropped", "\x1B[I", Keys({})},
       {"text after a sequence", "\x1B[Ax", Keys({"\x1E", "x"})},
-      {"C0 controls other than keys dropped",
-       std::string("\x00\x01\x02\x04\x1A\x1C\x1D\x1E\x1F", 9), Keys({})},
+      {"C0 controls other than keys dropped", std::string("\x00\x01\x02\x04\x1C\x1D\x1E\x1F", 8),
+       Keys({})},
       {"half-width katakana", "\uFF71", Keys({"\xB1"})},
       {"double-byte character", "\u25CB", Keys({"\x81\x9B"})},
       {"kanji", "\u771F\u507D", Keys({"\x90\x5E", "\x8B\x55"})},
@@ -109,6 +112,7 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
     DecodedInput out = DecodeAll(c.bytes);
     EXPECT_EQ(Visible(out.keys), Visible(c.keys)) << c.name;
     EXPECT_FALSE(out.interrupted) << c.name;
+    EXPECT_FALSE(out.suspended) << c.name;
   }
 }
 
@@ -116,6 +120,15 @@ TEST(TerminalKeyDecoder, CtrlCInterruptsAfterTheKeysBeforeIt) {
   DecodedInput out = DecodeAll("1\x03");
   EXPECT_TRUE(out.interrupted);
   EXPECT_EQ(Visible(out.keys), "[1]");
+}
+
+TEST(TerminalKeyDecoder, CtrlZSuspendsAndIsNoKey) {
+  DecodedInput out = DecodeAll(
+      "1\x1A"
+      "2");
+  EXPECT_TRUE(out.suspended);
+  EXPECT_FALSE(out.interrupted);
+  EXPECT_EQ(Visible(out.keys), "[1][2]");
 }
 
 TEST(TerminalKeyDecoder, EscWaitsForItsTimeoutBeforeItCounts) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tfquiz {
 namespace {
 
@@ -62,6 +64,23 @@ TEST(QuadrantFit, AnOutlierQuarterGetsAColourOfItsOwn) {
   EXPECT_EQ(block.mask, kLowerLeft);
   EXPECT_EQ(block.fg, (Rgb{255, 200, 0}));
   EXPECT_EQ(block.bg, (Rgb{0, 0, 40}));
+}
+
+TEST(QuadrantFit, WithoutHalvesTheBestOtherPartitionFits) {
+  // An upper half without the half blocks: one quarter alone leaves the other three
+  // at their mean (255 / 3 = 85 each), with the least error of what is left; on the
+  // tie the first mask, the upper left, wins.
+  const QuadrantBlock block = FitQuadrants({kWhite, kWhite, kBlack, kBlack}, false);
+  EXPECT_EQ(block, (QuadrantBlock{kUpperLeft, kWhite, Rgb{85, 85, 85}}));
+  // Never a half block, whatever the quarters.
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    std::array<Rgb, 4> quarters;
+    for (Rgb& quarter : quarters) quarter = random() % 2 ? kWhite : kRed;
+    const uint8_t mask = FitQuadrants(quarters, false).mask;
+    EXPECT_NE(mask, kUpperLeft | kUpperRight);
+    EXPECT_NE(mask, kUpperLeft | kLowerLeft);
+  }
 }
 
 TEST(QuadrantFit, EveryMaskHasItsBlockCharacter) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal/quadrant_fit.h"
 #include "terminal_test_support.h"
 
 namespace tfquiz {
@@ -138,6 +139,48 @@ TEST_F(TerminalPictureTest, DoubleByteCharactersKeepEveryColumnInPlace) {
     }
     EXPECT_EQ(picture.at(13, 7).text, "x") << c.name;
   }
+}
+
+// A terminal that draws the ambiguous-width characters wide, as xterm -cjk_width
+// does: ○, × and the half and full blocks in two columns, the quadrants in one.
+int WideAmbiguousColumns(std::string_view utf8) {
+  const long code = DecodeOneUtf8(utf8);
+  if (code == 0x25CB || code == 0x00D7 || (code >= 0x2580 && code <= 0x2595)) return 2;
+  return FakeColumns(utf8);
+}
+
+TEST_F(TerminalPictureTest, AmbiguousCharactersTakeTheirTwoColumnsWhereTheTerminalDrawsThemWide) {
+  PrintAt(13, 5, 6,
+          "\x81\x9B\x81\x7E"
+          "x");  // ○×x
+  // Measured once the picture was drawn already: what was drawn before counts no more.
+  PictureBuilder builder(ColorDepth::TrueColor, FakeColumns);
+  TerminalPicture picture;
+  builder.Build(text, graphics, kAllShown, picture);
+  builder.SetColumns(WideAmbiguousColumns);
+  builder.Build(text, graphics, kAllShown, picture);
+  EXPECT_EQ(picture.at(13, 5).text, "\u25CB");
+  EXPECT_EQ(picture.at(13, 6).kind, TerminalCell::Kind::WideRight);
+  EXPECT_EQ(picture.at(13, 7).text, "\u00D7");
+  EXPECT_EQ(picture.at(13, 8).kind, TerminalCell::Kind::WideRight);
+  EXPECT_EQ(picture.at(13, 9).text, "x");
+}
+
+TEST_F(TerminalPictureTest, GraphicsDoWithoutTheBlocksTheTerminalDrawsWide) {
+  const Rgb face{255, 170, 0};
+  // Upper half, left half, and a quadrant.
+  graphics[0].quarters = {face, face, kPage, kPage};
+  graphics[1].quarters = {face, kPage, face, kPage};
+  graphics[2].quarters = {face, kPage, kPage, kPage};
+  PictureBuilder builder(ColorDepth::TrueColor, WideAmbiguousColumns);
+  TerminalPicture picture;
+  builder.Build(text, graphics, kAllShown, picture);
+  for (int column = 1; column <= 2; ++column) {
+    const TerminalCell& cell = picture.at(1, column);
+    EXPECT_EQ(WideAmbiguousColumns(QuadrantGlyph(cell.blockMask)), 1) << column;
+    EXPECT_NE(cell.blockMask, 0) << column << ": still two colours";
+  }
+  EXPECT_EQ(picture.at(1, 3).blockMask, kUpperLeft) << "the quadrants stay";
 }
 
 TEST_F(TerminalPictureTest, WideCharacterShowsOverTheMeanOfBothCells) {

@@ -1,0 +1,77 @@
+#include "platform/terminal/terminal_answers.h"
+
+#include <charconv>
+
+namespace tfquiz {
+
+namespace {
+
+constexpr char kEscape = '\x1B';
+
+bool IsParameterByte(char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediateByte(char byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool IsFinalByte(char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// "ROW;COLUMN" to its column; nothing when the parameters are not two numbers.
+std::optional<int> ReportedColumn(std::string_view parameters) {
+  const size_t separator = parameters.find(';');
+  if (separator == std::string_view::npos) return std::nullopt;
+  int row = 0, column = 0;
+  const std::string_view rowText = parameters.substr(0, separator);
+  const std::string_view columnText = parameters.substr(separator + 1);
+  auto [rowEnd, rowError] = std::from_chars(rowText.data(), rowText.data() + rowText.size(), row);
+  auto [columnEnd, columnError] =
+      std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
+  if (rowError != std::errc() || columnError != std::errc() ||
+      rowEnd != rowText.data() + rowText.size() ||
+      columnEnd != columnText.data() + columnText.size() || column < 1) {
+    return std::nullopt;
+  }
+  return column;
+}
+
+}  // namespace
+
+TerminalAnswers ScanTerminalAnswers(std::string_view received, bool complete) {
+  TerminalAnswers answers;
+  size_t at = 0;
+  while (at < received.size()) {
+    if (received[at] != kEscape || at + 1 >= received.size() || received[at + 1] != '[') {
+      if (received[at] == kEscape && at + 1 >= received.size() && !complete) break;
+      answers.typed.push_back(received[at++]);
+      continue;
+    }
+    // A control sequence: parameters, intermediates, a final byte.
+    size_t end = at + 2;
+    while (end < received.size() && IsParameterByte(received[end])) ++end;
+    const std::string_view parameters = received.substr(at + 2, end - at - 2);
+    while (end < received.size() && IsIntermediateByte(received[end])) ++end;
+    if (end >= received.size()) {
+      if (!complete) break;
+      answers.typed.append(received.substr(at));
+      break;
+    }
+    const char finalByte = received[end];
+    const std::string_view sequence = received.substr(at, end + 1 - at);
+    at = end + 1;
+    if (!IsFinalByte(finalByte)) {
+      answers.typed.append(sequence);
+      continue;
+    }
+    if (finalByte == 'R' && !answers.cursorColumn) {
+      if (std::optional<int> column = ReportedColumn(parameters)) {
+        answers.cursorColumn = column;
+        continue;
+      }
+    }
+    if (finalByte == 'c' && parameters.starts_with('?')) {
+      answers.primaryAttributes = true;
+      continue;
+    }
+    // A key's sequence (an arrow, Delete): the key decoder takes it.
+    answers.typed.append(sequence);
+  }
+  return answers;
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,27 @@
+#pragma once
+// What a terminal answers to the queries sent at start: where the cursor stands after
+// a probe character, its primary device attributes. Pure, so that every answer, and
+// keys typed in between, can be tested without a terminal.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tfquiz {
+
+struct TerminalAnswers {
+  // The cursor's column (1-based) from the first cursor position report.
+  std::optional<int> cursorColumn;
+  // The primary device attributes came; a terminal answers in order, so nothing more
+  // is to come after them.
+  bool primaryAttributes = false;
+  // Bytes that are no answer: keys typed while the answers were awaited.
+  std::string typed;
+};
+
+// Reads the answers out of everything the terminal sent so far. A sequence cut off at
+// the end is left out of typed while more may come (complete false), and counts as
+// typed once nothing more will (complete true).
+TerminalAnswers ScanTerminalAnswers(std::string_view received, bool complete);
+
+}  // namespace tfquiz

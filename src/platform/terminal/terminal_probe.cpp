@@ -1,0 +1,48 @@
+#include "platform/terminal/terminal_probe.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+namespace tfquiz {
+
+namespace {
+
+// The cursor home, the probe character, a cursor position report, the primary device
+// attributes; then the probe is blanked again.
+constexpr char kQueries[] = "\x1B[1;1H\u25CB\x1B[6n\x1B[c\x1B[1;1H  \x1B[1;1H";
+
+TimeNs MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<TimeNs>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+}  // namespace
+
+TerminalAnswers ProbeTerminal(TerminalSession& session, TimeNs timeoutNs) {
+  session.Write(kQueries);
+  const TimeNs deadlineNs = MonotonicNs() + timeoutNs;
+  std::string received;
+  for (;;) {
+    const TimeNs remainingNs = deadlineNs - MonotonicNs();
+    if (remainingNs <= 0) break;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(
+        &input, 1, static_cast<int>((remainingNs + kNsPerMillisecond - 1) / kNsPerMillisecond));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(input.revents & POLLIN)) break;
+    char buffer[256];
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    received.append(buffer, static_cast<size_t>(count));
+    if (ScanTerminalAnswers(received, false).primaryAttributes) break;
+  }
+  return ScanTerminalAnswers(received, true);
+}
+
+}  // namespace tfquiz

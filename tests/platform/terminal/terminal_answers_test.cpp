@@ -1,0 +1,48 @@
+// Reading a terminal's answers to the start-up queries out of what it sends, keys
+// typed in between kept.
+
+#include "platform/terminal/terminal_answers.h"
+
+#include <gtest/gtest.h>
+
+namespace tfquiz {
+namespace {
+
+TEST(TerminalAnswers, FindsEachAnswerAndKeepsTheKeys) {
+  struct Case {
+    const char* name;
+    std::string received;
+    bool complete;
+    std::optional<int> cursorColumn;
+    bool primaryAttributes;
+    std::string typed;
+  } cases[] = {
+      {"narrow, then xterm's attributes", "\x1B[1;2R\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c", true,
+       2, true, ""},
+      {"wide", "\x1B[1;3R\x1B[?1;2c", true, 3, true, ""},
+      {"keys before, between and after",
+       "1\x1B[1;3R"
+       "2\x1B[?62c"
+       "3",
+       true, 3, true, "123"},
+      {"an arrow key is a key", "\x1B[A\x1B[1;2R", true, 2, false, "\x1B[A"},
+      {"only the first report counts", "\x1B[1;2R\x1B[5;9R", true, 2, false, "\x1B[5;9R"},
+      {"no answers at all", "x", true, std::nullopt, false, "x"},
+      {"not a position: a key", "\x1B[1;R\x1B[;2R", true, std::nullopt, false, "\x1B[1;R\x1B[;2R"},
+      {"secondary attributes are no primary ones", "\x1B[>41;379;0c", true, std::nullopt, false,
+       "\x1B[>41;379;0c"},
+      {"cut off while more may come", "q\x1B[1;", false, std::nullopt, false, "q"},
+      {"cut off for good: typed", "q\x1B[1;", true, std::nullopt, false, "q\x1B[1;"},
+      {"a lone Esc while more may come", "\x1B", false, std::nullopt, false, ""},
+      {"a lone Esc for good: the key", "\x1B", true, std::nullopt, false, "\x1B"},
+  };
+  for (const Case& c : cases) {
+    const TerminalAnswers answers = ScanTerminalAnswers(c.received, c.complete);
+    EXPECT_EQ(answers.cursorColumn, c.cursorColumn) << c.name;
+    EXPECT_EQ(answers.primaryAttributes, c.primaryAttributes) << c.name;
+    EXPECT_EQ(answers.typed, c.typed) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tfquiz
