@@ -15,6 +15,7 @@
 #include "platform/screen/display_composer.h"
 #include "platform/screen/text_screen.h"
 #include "platform/sdl/window_frontend.h"
+#include "platform/sdl/x11_error_tolerance.h"
 
 namespace tfquiz {
 
@@ -81,6 +82,7 @@ class WindowHost : public Host {
 
   const GlyphSource& glyphs_;
   std::ostream& messages_;
+  X11ErrorTolerance x11Errors_;  // outlives SDL's video
   SdlVideo video_;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
   std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
