@@ -34,6 +34,14 @@ const char kTwoQuestions[] =
     "富士山は日本一高い山である。,1\r\n"
     "月は地球の周りを回っている。,1\r\n";
 
+// The disk driver's file: 16-bit samples in the machine's byte order.
+std::vector<int16_t> ReadSamples(const std::filesystem::path& path) {
+  std::string raw = ReadFile(path);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
+}
+
 std::optional<CapturedImage> ReadPng(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -110,37 +118,69 @@ class WindowEndToEnd : public ::testing::Test {
     return RunTfquiz({"--script=script"}, directory_.path());
   }
 
+  // Starts the program in a window and waits until its window shows the snapshot: the
+  // window is mapped for good (SDL may make it anew for a renderer) and its first
+  // frames are presented. Then gives it the keyboard.
   WindowProgram& StartWindow(const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment,
+                             const std::string& firstSnapshot) {
     program_.emplace(display_->name(), arguments, directory_.path(), environment);
-    window_ = program_->FindWindow(seconds(10));
-    EXPECT_NE(window_, 0u) << "no window; " << program_->err();
+    window_ = 0;
+    std::string last = "no window";
+    std::optional<CapturedImage> expected = ReadPng(directory_.path() / firstSnapshot);
+    WaitUntil(
+        [&] {
+          if (program_->Exited(milliseconds(0))) return true;
+          unsigned long window = x11_->ViewableWindowOf(program_->pid());
+          if (window == 0) return false;
+          last = PictureDifference(window, expected, ScaleOf(arguments));
+          if (!last.empty()) return false;
+          window_ = window;
+          return true;
+        },
+        kStartTimeout, milliseconds(30));
+    EXPECT_NE(window_, 0u) << firstSnapshot << ": " << last << "; " << program_->err();
     if (window_ != 0) program_->Focus(window_);
     return *program_;
+  }
+
+  static int ScaleOf(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+      if (argument.rfind("--scale=", 0) == 0) return std::stoi(argument.substr(8));
+    }
+    return 1;
+  }
+
+  // "" when the window shows the picture, else what differs.
+  std::string PictureDifference(unsigned long window, const std::optional<CapturedImage>& expected,
+                                int scale) {
+    if (!expected) return "the harness wrote no snapshot";
+    std::optional<CapturedImage> seen = x11_->Capture(window);
+    if (!seen) return "nothing captured";
+    std::optional<CapturedImage> picture = ScaledBack(*seen, scale);
+    if (!picture) return "not a whole-number scaling of the picture";
+    return Differences(*picture, *expected);
   }
 
   // Waits until the window shows the snapshot (blinking may hold it back a moment);
   // empty when it does, else what differed last.
   std::string WaitForPicture(const std::string& snapshot, int scale,
-                             milliseconds timeout = seconds(6)) {
+                             milliseconds timeout = kPictureTimeout) {
     std::optional<CapturedImage> expected = ReadPng(directory_.path() / snapshot);
-    if (!expected) return "the harness wrote no " + snapshot;
-    std::string last = "nothing captured";
-    auto giveUp = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < giveUp) {
-      if (std::optional<CapturedImage> seen = x11_->Capture(window_)) {
-        std::optional<CapturedImage> picture = ScaledBack(*seen, scale);
-        if (!picture) {
-          last = "not a whole-number scaling of the picture";
-        } else {
-          last = Differences(*picture, *expected);
-          if (last.empty()) return "";
-        }
-      }
-      std::this_thread::sleep_for(milliseconds(30));
-    }
-    return snapshot + ": " + last;
+    std::string last;
+    bool shown = WaitUntil(
+        [&] {
+          last = PictureDifference(window_, expected, scale);
+          return last.empty();
+        },
+        timeout, milliseconds(30));
+    return shown ? "" : snapshot + ": " + last;
   }
+
+  // Generous: they are only reached when something is wrong, and a loaded machine
+  // with a sanitizer build starts slowly.
+  static constexpr milliseconds kStartTimeout = seconds(30);
+  static constexpr milliseconds kPictureTimeout = seconds(10);
 
   void CloseWindow() { x11_->RequestClose(window_); }
 
@@ -163,21 +203,21 @@ TEST_F(WindowEndToEnd, TheWindowShowsWhatTheHarnessSnapshotsAtTheSameMoments) {
   ASSERT_EQ(headless.status, 0) << headless.err;
 
   constexpr int kScale = 2;
-  WindowProgram& program = StartWindow({"--scale=2"}, {"SDL_AUDIODRIVER=dummy"});
+  WindowProgram& program = StartWindow({"--scale=2"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
   ASSERT_NE(window_, 0u);
-  EXPECT_EQ(WaitForPicture("menu.png", kScale), "");
 
   // F12 writes what the window shows; the cursor's blink phase may differ.
   program.Key("F12");
   std::string shotLine;
-  for (int tries = 0; tries < 100 && shotLine.empty(); ++tries) {
-    std::this_thread::sleep_for(milliseconds(20));
-    std::string err = program.err();
-    size_t at = err.find("tfquiz: screenshot saved as ");
-    if (at != std::string::npos && err.find('\n', at) != std::string::npos) {
-      shotLine = err.substr(at, err.find('\n', at) - at);
-    }
-  }
+  WaitUntil(
+      [&] {
+        std::string err = program.err();
+        size_t at = err.find("tfquiz: screenshot saved as ");
+        if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+        shotLine = err.substr(at, err.find('\n', at) - at);
+        return true;
+      },
+      kPictureTimeout);
   ASSERT_NE(shotLine, "") << program.err();
   std::string shotName = shotLine.substr(std::string("tfquiz: screenshot saved as ").size());
   std::optional<CapturedImage> shot = ReadPng(directory_.path() / shotName);
@@ -239,7 +279,7 @@ std::vector<std::vector<TimelineEntry>> UnbrokenRuns(const std::vector<TimelineE
 TEST_F(WindowEndToEnd, TheBeeperPlaysTheMusicTimelineSampleForSample) {
   directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
   ProgramRun headless = RunHeadless(
-      "key 1\nsnapshot question1.png\n"
+      "snapshot title.png\nkey 1\nsnapshot question1.png\n"
       "wait 0.5\nkey 1\nsnapshot right.png\n"  // the sweep has ended, as in the window
       "key Space\nsnapshot question2.png\n"
       "key 2\nsnapshot wrong.png\n"
@@ -252,13 +292,27 @@ TEST_F(WindowEndToEnd, TheBeeperPlaysTheMusicTimelineSampleForSample) {
   ASSERT_EQ(runs[0].size(), 1000u);
 
   std::filesystem::path audioPath = directory_.path() / "beeper.raw";
-  WindowProgram& program = StartWindow(
-      {"--scale=1"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()});
+  WindowProgram& program =
+      StartWindow({"--scale=1"},
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()}, "title.png");
   ASSERT_NE(window_, 0u);
   program.Key("1");
+  // The sweep plays while the banner shrinks, with 38 tones of 1/600 s queued ahead at
+  // most: the test keeps off the display until the file holds all of it and a little
+  // more, so that its own requests cannot hold the program up meanwhile. An answer
+  // pressed after the sweep starts a tune of its own, as in the harness.
+  const double sweepSeconds =
+      runs[0].back().startSeconds + runs[0].back().soundingSeconds - runs[0][0].startSeconds;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::vector<int16_t> samples = ReadSamples(audioPath);
+        std::vector<SoundSpan> spans = FindSoundSpans(samples, 24);
+        return !spans.empty() && static_cast<int64_t>(samples.size()) >=
+                                     spans[0].begin + Samples(sweepSeconds + 0.05);
+      },
+      kStartTimeout))
+      << "the sweep was never written; " << program.err();
   EXPECT_EQ(WaitForPicture("question1.png", 1), "");
-  // The last tones of the sweep are still queued when the question shows.
-  std::this_thread::sleep_for(milliseconds(300));
   program.Key("1");
   EXPECT_EQ(WaitForPicture("right.png", 1), "");
   // The pause ends on a key; the next question waits for the tune's last note.
@@ -272,15 +326,13 @@ TEST_F(WindowEndToEnd, TheBeeperPlaysTheMusicTimelineSampleForSample) {
   // play out, by the samples written, before closing.
   uintmax_t bytesAtResults = std::filesystem::file_size(audioPath);
   uintmax_t bytesWanted = bytesAtResults + 2 * Samples(1.0 + 1.5 + 0.1);
-  for (int tries = 0; tries < 500 && std::filesystem::file_size(audioPath) < bytesWanted; ++tries) {
-    std::this_thread::sleep_for(milliseconds(20));
-  }
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(audioPath) >= bytesWanted; },
+                        kPictureTimeout))
+      << "the tunes were never written";
   CloseWindow();
   ASSERT_EQ(program.Exited(seconds(5)), 0) << program.err();
 
-  std::string raw = ReadFile(audioPath);
-  std::vector<int16_t> samples(raw.size() / 2);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  std::vector<int16_t> samples = ReadSamples(audioPath);
   std::vector<SoundSpan> spans = FindSoundSpans(samples, 24);
   std::ostringstream heard;
   for (const SoundSpan& span : spans) {
@@ -344,14 +396,42 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramWithTheirStatusAndTheWindowGoes) {
   } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signalNumber));
-    WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"});
-    ASSERT_NE(window_, 0u);
     // The program waits at its menu: the signal reaches it, not its start.
-    EXPECT_EQ(WaitForPicture("menu.png", 1), "");
+    WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+    ASSERT_NE(window_, 0u);
     kill(program.pid(), c.signalNumber);
-    EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
-    EXPECT_FALSE(x11_->Capture(window_)) << "the window is gone";
+    EXPECT_EQ(program.Exited(kPictureTimeout), c.exitStatus) << program.err();
+    EXPECT_TRUE(WaitUntil([&] { return !x11_->Exists(window_); }, kPictureTimeout))
+        << "the window is gone";
   }
+}
+
+TEST_F(WindowEndToEnd, AFailedRequestOnTheDisplayDoesNotEndTheProgram) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  // A file dragged over the window from a program that has gone meanwhile: the answer
+  // to the drag's position goes to a window that no longer exists, and the server says
+  // so. Xlib's own handler would end the program there.
+  unsigned long goneSource = x11_->GoneWindow();
+  long dragVersion = 5L << 24;
+  x11_->SendMessage(window_, "XdndEnter",
+                    {static_cast<long>(goneSource), dragVersion,
+                     static_cast<long>(x11_->AtomNamed("text/uri-list"))});
+  x11_->SendMessage(window_, "XdndPosition",
+                    {static_cast<long>(goneSource), 0, (10L << 16) | 10, CurrentTime,
+                     static_cast<long>(x11_->AtomNamed("XdndActionCopy"))});
+  // The program goes on: it still takes a key and shows what follows (each frame it
+  // presents waits for the server's answers, the error among them), and it ends as a
+  // closed window does.
+  program.Key("3");
+  std::optional<CapturedImage> menu = ReadPng(directory_.path() / "menu.png");
+  EXPECT_TRUE(
+      WaitUntil([&] { return !PictureDifference(window_, menu, 1).empty(); }, kPictureTimeout))
+      << "the file change is asked for; " << program.err();
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
 }
 
 }  // namespace

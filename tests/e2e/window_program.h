@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace tfquiz::testing {
 
@@ -181,17 +182,6 @@ class WindowProgram {
   pid_t pid() const { return pid_; }
   std::string err() const { return ReadFile(errPath_); }
 
-  // The program's window, once it is there; 0 after the timeout.
-  unsigned long FindWindow(std::chrono::milliseconds timeout) {
-    auto giveUp = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < giveUp) {
-      std::string found =
-          Xdotool(display_, {"search", "--onlyvisible", "--pid", std::to_string(pid_)});
-      if (!found.empty()) return std::stoul(found);
-      if (Exited(std::chrono::milliseconds(50))) return 0;
-    }
-    return 0;
-  }
   // Gives the window the keyboard, as a click on it would.
   void Focus(unsigned long window) {
     Xdotool(display_, {"windowfocus", "--sync", std::to_string(window)});

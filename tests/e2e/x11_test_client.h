@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,9 +36,13 @@ class X11TestClient {
         Load(sendEvent_, "XSendEvent") && Load(flush_, "XFlush") && Load(sync_, "XSync") &&
         Load(setErrorHandler_, "XSetErrorHandler") && Load(displayKeycodes_, "XDisplayKeycodes") &&
         Load(getKeyboardMapping_, "XGetKeyboardMapping") &&
-        Load(changeKeyboardMapping_, "XChangeKeyboardMapping") && Load(free_, "XFree");
+        Load(changeKeyboardMapping_, "XChangeKeyboardMapping") && Load(free_, "XFree") &&
+        Load(defaultRootWindow_, "XDefaultRootWindow") && Load(queryTree_, "XQueryTree") &&
+        Load(getWindowProperty_, "XGetWindowProperty") &&
+        Load(createSimpleWindow_, "XCreateSimpleWindow") && Load(destroyWindow_, "XDestroyWindow");
     if (!found) return;
-    // A window that has gone away is an answer, not a reason to end the test.
+    // A window that has gone away is an answer, not a reason to end the test, as
+    // Xlib's own handler would.
     setErrorHandler_(&IgnoreError);
     display_ = openDisplay_(displayName.c_str());
   }
@@ -49,6 +54,43 @@ class X11TestClient {
   X11TestClient& operator=(const X11TestClient&) = delete;
 
   bool connected() const { return display_ != nullptr; }
+
+  // The top-level window that process pid has mapped (by its _NET_WM_PID), or 0.
+  unsigned long ViewableWindowOf(pid_t pid) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!queryTree_(display_, defaultRootWindow_(display_), &root, &parent, &children, &count))
+      return 0;
+    Atom pidAtom = internAtom_(display_, "_NET_WM_PID", False);
+    unsigned long found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* value = nullptr;
+      if (getWindowProperty_(display_, children[i], pidAtom, 0, 1, False, AnyPropertyType, &type,
+                             &format, &items, &left, &value) == Success &&
+          value && format == 32 && items == 1 &&
+          *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid)) {
+        XWindowAttributes attributes{};
+        if (getWindowAttributes_(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+      }
+      if (value) free_(value);
+    }
+    if (children) free_(children);
+    return found;
+  }
+
+  // Whether the server still knows the window; it destroys a client's windows only
+  // once it has noticed that the client is gone.
+  bool Exists(unsigned long window) {
+    XWindowAttributes attributes{};
+    return getWindowAttributes_(display_, window, &attributes) != 0;
+  }
 
   // The window's contents, or nothing when it cannot be read (not mapped yet).
   std::optional<CapturedImage> Capture(unsigned long window) {
@@ -105,15 +147,30 @@ class X11TestClient {
 
   // Asks the window to close, as a window manager's close button does.
   void RequestClose(unsigned long window) {
+    SendMessage(window, "WM_PROTOCOLS",
+                {static_cast<long>(internAtom_(display_, "WM_DELETE_WINDOW", False)), CurrentTime});
+  }
+
+  // Sends the window a client message of the given type, with up to five numbers.
+  void SendMessage(unsigned long window, const char* type, const std::vector<long>& numbers) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = internAtom_(display_, "WM_PROTOCOLS", False);
+    event.xclient.message_type = internAtom_(display_, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(internAtom_(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    for (size_t i = 0; i < numbers.size() && i < 5; ++i) event.xclient.data.l[i] = numbers[i];
     sendEvent_(display_, window, False, NoEventMask, &event);
     flush_(display_);
+  }
+  Atom AtomNamed(const char* name) { return internAtom_(display_, name, False); }
+
+  // A window that existed and has been destroyed: requests about it fail.
+  unsigned long GoneWindow() {
+    Window window =
+        createSimpleWindow_(display_, defaultRootWindow_(display_), 0, 0, 1, 1, 0, 0, 0);
+    destroyWindow_(display_, window);
+    sync_(display_, False);
+    return window;
   }
 
  private:
@@ -150,6 +207,13 @@ class X11TestClient {
   KeySym* (*getKeyboardMapping_)(Display*, KeyCode, int, int*) = nullptr;
   int (*changeKeyboardMapping_)(Display*, int, int, KeySym*, int) = nullptr;
   int (*free_)(void*) = nullptr;
+  Window (*defaultRootWindow_)(Display*) = nullptr;
+  Status (*queryTree_)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+  int (*getWindowProperty_)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                            unsigned long*, unsigned long*, unsigned char**) = nullptr;
+  Window (*createSimpleWindow_)(Display*, Window, int, int, unsigned, unsigned, unsigned,
+                                unsigned long, unsigned long) = nullptr;
+  int (*destroyWindow_)(Display*, Window) = nullptr;
 };
 
 }  // namespace tfquiz::testing
