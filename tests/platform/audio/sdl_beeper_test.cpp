@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/audio/beeper_clock.h"
 #include "platform/audio/waveform_analysis.h"
 
 namespace tfquiz::testing {
@@ -190,12 +191,17 @@ TEST(SdlBeeper, WithoutASoundDeviceItSaysSoOnceAndKeepsTheTiming) {
     queue.Append(startNs, 1000, 50 * kNsPerMillisecond, 50 * kNsPerMillisecond, SoundKind::Tone);
     beeper->SoundQueued();
     beeper->Rest();
-    auto wallStart = std::chrono::steady_clock::now();
+    // The clock moves on exactly as the monotonic clock does: its advance lies between
+    // the monotonic time between the inner and the outer of the readings around it.
+    TimeNs firstBeforeNs = MonotonicNs();
+    TimeNs fromNs = beeper->Now();
+    TimeNs firstAfterNs = MonotonicNs();
     WaitUntil(*beeper, startNs + 60 * kNsPerMillisecond);
-    auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now() - wallStart)
-                      .count();
-    EXPECT_NEAR(NsToSeconds(wallNs), 0.06, 0.03) << "the monotonic clock";
+    TimeNs secondBeforeNs = MonotonicNs();
+    TimeNs toNs = beeper->Now();
+    TimeNs secondAfterNs = MonotonicNs();
+    EXPECT_GE(toNs - fromNs, secondBeforeNs - firstAfterNs) << "the monotonic clock";
+    EXPECT_LE(toNs - fromNs, secondAfterNs - firstBeforeNs) << "the monotonic clock";
     beeper->SoundQueued();
     std::string said = warnings.str();
     if (c.warns) {
