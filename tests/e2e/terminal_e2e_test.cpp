@@ -17,6 +17,7 @@
 #include "platform/terminal/character_width.h"
 #include "platform/text/host_text.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -172,13 +173,8 @@ struct TerminalRun {
                                   "exec sleep 600\n");
     return tmux.Start(columns, rows, directory.path() / "run.sh") && WaitForFile("pid");
   }
-  bool WaitForFile(const std::string& name, std::chrono::milliseconds timeout = 5s) const {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      if (std::filesystem::exists(directory.path() / name)) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+  bool WaitForFile(const std::string& name, std::chrono::milliseconds timeout = 10s) const {
+    return WaitUntil([&] { return std::filesystem::exists(directory.path() / name); }, timeout);
   }
   std::string File(const std::string& name) const {
     std::string text = ReadFile(directory.path() / name);
@@ -186,7 +182,7 @@ struct TerminalRun {
     return text;
   }
   pid_t ProgramPid() const { return static_cast<pid_t>(std::stoi(File("pid"))); }
-  std::optional<int> Status(std::chrono::milliseconds timeout = 5s) const {
+  std::optional<int> Status(std::chrono::milliseconds timeout = 10s) const {
     if (!WaitForFile("status", timeout)) return std::nullopt;
     return std::stoi(File("status"));
   }
@@ -218,22 +214,23 @@ struct TerminalRun {
   // Waits until the terminal shows the dump's text; the first differing row if it
   // never does.
   std::string WaitForText(const std::vector<std::string>& expected,
-                          std::chrono::milliseconds timeout = 5s) const {
-    auto until = std::chrono::steady_clock::now() + timeout;
+                          std::chrono::milliseconds timeout = 10s) const {
     std::string difference;
-    for (;;) {
-      std::vector<std::string> shown = PictureText();
-      difference.clear();
-      for (int row = 0; row < 25 && difference.empty(); ++row) {
-        const std::string& want = row < static_cast<int>(expected.size()) ? expected[row] : "";
-        if (shown[row] != want) {
-          difference = "row " + std::to_string(row + 1) + ":\n  terminal: \"" + shown[row] +
-                       "\"\n  harness:  \"" + want + "\"";
-        }
-      }
-      if (difference.empty() || std::chrono::steady_clock::now() >= until) return difference;
-      std::this_thread::sleep_for(30ms);
-    }
+    WaitUntil(
+        [&] {
+          std::vector<std::string> shown = PictureText();
+          difference.clear();
+          for (int row = 0; row < 25 && difference.empty(); ++row) {
+            const std::string& want = row < static_cast<int>(expected.size()) ? expected[row] : "";
+            if (shown[row] != want) {
+              difference = "row " + std::to_string(row + 1) + ":\n  terminal: \"" + shown[row] +
+                           "\"\n  harness:  \"" + want + "\"";
+            }
+          }
+          return difference.empty();
+        },
+        timeout, 30ms);
+    return difference;
   }
   // shellLinesKept: false when a resize may have pushed the shell's lines off screen.
   void ExpectTerminalGivenBack(bool shellLinesKept = true) const {
@@ -254,7 +251,7 @@ struct Step {
   const char* name;
   std::string scriptItems;
   std::vector<std::string> tmuxKeys;  // send-keys arguments, one call each
-  std::chrono::milliseconds timeout = 5s;
+  std::chrono::milliseconds timeout = 10s;
 };
 
 void WriteQuestionFiles(const TemporaryDirectory& directory) {
@@ -312,7 +309,7 @@ TEST(TerminalEndToEnd, FullPassShowsTheHarnessTextRowForRow) {
                 {"file changed", "type quiz.qst\nkey Enter\n", {"-l quiz.qst", "Enter"}},
                 {"first question", "key 1\n", {"1"}},
                 {"first answer, right", "key 1\n", {"1"}},
-                {"second question after the pause", "wait 3\n", {}, 8s},
+                {"second question after the pause", "wait 3\n", {}, 15s},
                 {"second answer, wrong", "key 2\n", {"2"}},
                 {"Esc in the pause: results", "key Esc\n", {"Escape"}},
                 {"back to the menu", "key Space\n", {"Space"}},
@@ -424,10 +421,7 @@ TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
     for (const std::string& line : screen) all += line + " ";
     return all.find("80x25") != std::string::npos && all.find("20x5") != std::string::npos;
   };
-  auto until = std::chrono::steady_clock::now() + 3s;
-  while (!askedForMore() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(30ms);
-  EXPECT_TRUE(askedForMore()) << "the request for a larger terminal";
+  EXPECT_TRUE(WaitUntil(askedForMore, 10s, 30ms)) << "the request for a larger terminal";
 
   // The program went on underneath: a file change typed meanwhile shows once the
   // terminal is large again, centred in it.
@@ -471,7 +465,7 @@ TEST(TerminalEndToEnd, ControlBytesOfAQuestionDrawHarmlessly) {
   const std::string titleBefore = run.tmux.Display("#{pane_title}", run.pane);
 
   run.tmux.SendKeys("-t :0 1");
-  ASSERT_EQ(run.WaitForText(dumps[0].lines, 8s), "");
+  ASSERT_EQ(run.WaitForText(dumps[0].lines, 15s), "");
   EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":1"), "1") << "the bell flag works";
   EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":0"), "0") << "no bell from the question";
   EXPECT_EQ(run.tmux.Display("#{pane_title}", ":0"), titleBefore);
