@@ -47,10 +47,12 @@ struct EchoedCharacter {
 
 // The echo of a character at the end of the window's bottom row scrolls the window:
 // the echoes inside it move up with it, those on the bottom row below it stay.
-void FollowScroll(const TextScreen& text, std::vector<EchoedCharacter>& echoed) {
+void FollowScrolls(const TextScreen& text, uint64_t scrollsBefore,
+                   std::vector<EchoedCharacter>& echoed) {
+  const uint64_t scrolls = text.scrollCount() - scrollsBefore;
   for (EchoedCharacter& character : echoed) {
     if (character.row >= text.windowTop() && character.row <= text.windowBottom()) {
-      --character.row;
+      character.row -= static_cast<int>(scrolls);
     }
   }
 }
@@ -84,12 +86,14 @@ std::string EditLine(Machine& machine) {
     if (IsLeadByte(byte)) character.push_back(static_cast<char>(machine.WaitKey()));
     if (line.size() + character.size() > kMaxLineBytes) continue;
 
-    echoed.push_back({character.size(), text.cursorRow(), text.cursorColumn()});
+    // After an echo in column 80 the next one begins in the next row.
     uint64_t scrollsBefore = text.scrollCount();
+    text.TakeWaitingWrap();
+    FollowScrolls(text, scrollsBefore, echoed);
+    echoed.push_back({character.size(), text.cursorRow(), text.cursorColumn()});
+    scrollsBefore = text.scrollCount();
     text.PrintText(character);
-    for (uint64_t scroll = scrollsBefore; scroll < text.scrollCount(); ++scroll) {
-      FollowScroll(text, echoed);
-    }
+    FollowScrolls(text, scrollsBefore, echoed);
     line += character;
   }
 }

@@ -49,8 +49,11 @@ void Machine::SetTextColor(int16_t color) { text.SetTextColor(color); }
 
 void Machine::MoveCursor(std::optional<int16_t> row, std::optional<int16_t> column,
                          std::optional<CursorVisibility> cursor) {
-  text.MoveCursor(row.value_or(static_cast<int16_t>(text.cursorRow())),
-                  column.value_or(static_cast<int16_t>(text.cursorColumn())));
+  // Only showing or hiding the cursor leaves it where it is, a waiting wrap included.
+  if (row || column) {
+    text.MoveCursor(row.value_or(static_cast<int16_t>(text.cursorRow())),
+                    column.value_or(static_cast<int16_t>(text.cursorColumn())));
+  }
   if (cursor) text.SetCursorVisibility(*cursor);
 }
 

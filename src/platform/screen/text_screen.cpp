@@ -24,6 +24,7 @@ void TextScreen::Reset() {
   for (auto& row : cells_) row.fill(TextCell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  wrapWaiting_ = false;
   cursorShown_ = false;
   windowTop_ = 1;
   windowBottom_ = kTextRows;
@@ -37,6 +38,7 @@ void TextScreen::SetTextWindow(int top, int bottom) {
   windowBottom_ = bottom;
   cursorRow_ = top;
   cursorColumn_ = 1;
+  wrapWaiting_ = false;
   Touch();
 }
 
@@ -49,6 +51,7 @@ void TextScreen::MoveCursor(int row, int column) {
   Require(IsCursorRow(row) && column >= 1 && column <= kTextColumns);
   cursorRow_ = row;
   cursorColumn_ = column;
+  wrapWaiting_ = false;
   Touch();
 }
 
@@ -64,6 +67,7 @@ void TextScreen::Clear(int mode) {
   for (int row = firstRow; row <= lastRow; ++row) cells_[row - 1].fill(Blank(color_));
   cursorRow_ = windowTop_;
   cursorColumn_ = 1;
+  wrapWaiting_ = false;
   Touch();
 }
 
@@ -87,6 +91,7 @@ void TextScreen::PrintText(std::string_view text) {
 
     if (IsLeadByte(byte) && i + 1 < text.size()) {
       auto trail = static_cast<uint8_t>(text[++i]);
+      TakeWaitingWrap();
       // The two halves never straddle rows: the last column is left blank instead.
       if (cursorColumn_ == kTextColumns) {
         PutCell(cursorRow_, cursorColumn_, Blank(color_));
@@ -97,6 +102,7 @@ void TextScreen::PrintText(std::string_view text) {
       ++cursorColumn_;
       Advance();
     } else {
+      TakeWaitingWrap();
       PutCell(cursorRow_, cursorColumn_, TextCell{byte, 0, CellPart::Single, color_});
       Advance();
     }
@@ -105,6 +111,7 @@ void TextScreen::PrintText(std::string_view text) {
 }
 
 void TextScreen::LineEnd() {
+  wrapWaiting_ = false;
   if (cursorRow_ == windowBottom_) {
     ScrollWindowUp();
   } else if (cursorRow_ == kTextRows) {
@@ -122,7 +129,10 @@ void TextScreen::LineEnd() {
 void TextScreen::EraseBack(int columns) {
   int row = cursorRow_;
   int column = cursorColumn_;
-  for (int step = 0; step < columns; ++step) {
+  int step = 0;
+  // A cursor waiting behind column 80 goes back onto it in one step.
+  if (wrapWaiting_ && columns > 0) step = 1;
+  for (; step < columns; ++step) {
     if (column > 1) {
       --column;
     } else if (row - 1 >= windowTop_) {
@@ -137,14 +147,17 @@ void TextScreen::EraseBack(int columns) {
 
 void TextScreen::EraseFrom(int row, int column) {
   Require(IsCursorRow(row) && column >= 1 && column <= kTextColumns);
+  // A waiting wrap stands behind the character in column 80, which goes too.
+  const int endColumn = wrapWaiting_ ? kTextColumns + 1 : cursorColumn_;
   if (row == cursorRow_) {
-    for (int c = column; c < cursorColumn_; ++c) PutCell(row, c, Blank(color_));
+    for (int c = column; c < endColumn; ++c) PutCell(row, c, Blank(color_));
   } else {
     for (int c = column; c <= kTextColumns; ++c) PutCell(row, c, Blank(color_));
-    for (int c = 1; c < cursorColumn_; ++c) PutCell(cursorRow_, c, Blank(color_));
+    for (int c = 1; c < endColumn; ++c) PutCell(cursorRow_, c, Blank(color_));
   }
   cursorRow_ = row;
   cursorColumn_ = column;
+  wrapWaiting_ = false;
   Touch();
 }
 
@@ -167,11 +180,18 @@ void TextScreen::PutCell(int row, int column, const TextCell& cell) {
 }
 
 void TextScreen::Advance() {
+  // Only a character past column 80 goes on in the next row: filling the row leaves
+  // the cursor waiting at its end, so that a line end after it moves one row, not two,
+  // and a full bottom row does not scroll before there is more to show.
   if (cursorColumn_ == kTextColumns) {
-    LineEnd();
+    wrapWaiting_ = true;
   } else {
     ++cursorColumn_;
   }
+}
+
+void TextScreen::TakeWaitingWrap() {
+  if (wrapWaiting_) LineEnd();
 }
 
 void TextScreen::ScrollWindowUp() {

@@ -33,6 +33,9 @@ class TextScreen {
   const TextCell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
+  // After a character in column 80 the cursor waits there: the next character goes on
+  // in the next row, and a line end moves there only once.
+  bool wrapWaiting() const { return wrapWaiting_; }
   bool cursorShown() const { return cursorShown_; }
   int windowTop() const { return windowTop_; }
   int windowBottom() const { return windowBottom_; }
@@ -51,20 +54,25 @@ class TextScreen {
   // window's top row.
   void Clear(int mode);
   // Writes at the cursor, which follows. A CR (or an LF not after a CR) is a line end;
-  // every other byte is a character. A double-byte character that would not fit in
-  // the row moves whole to the next one.
+  // every other byte is a character. A character past column 80 goes on in the next
+  // row; a double-byte character that would not fit in the row moves whole to it.
   void PrintText(std::string_view text);
   // Column 1 of the next row, the window scrolling at its bottom; on row 25 below the
-  // window, the window scrolls and the cursor goes to its bottom row.
+  // window, the window scrolls and the cursor goes to its bottom row. A waiting wrap
+  // is this same move, so it is taken, not added to.
   void LineEnd();
+  // Makes the move a waiting wrap stands for, as the next character would, so that a
+  // line editor knows where that character's cells begin.
+  void TakeWaitingWrap();
   // Erases the character under the cursor's left neighbour, for line editing: moves
   // the cursor back over one character (both cells of a double-byte one) and blanks it.
   // From column 1 it goes on at column 80 of the row above, never above the window.
   void EraseBack(int columns);
-  // Blanks every cell from (row, column) up to the cursor and puts the cursor there;
-  // when the rows differ, (row, column) to the end of its row and the cursor's row
-  // from column 1 (the rows need not be neighbours: a line end on row 25 below the
-  // window goes on at the window's bottom row).
+  // Blanks every cell from (row, column) up to the cursor (column 80 included when the
+  // cursor waits behind it) and puts the cursor there; when the rows differ, (row,
+  // column) to the end of its row and the cursor's row from column 1 (the rows need
+  // not be neighbours: a line end on row 25 below the window goes on at the window's
+  // bottom row).
   void EraseFrom(int row, int column);
   // Resets to the power-on state: blank, white, window 1-25, cursor home and hidden.
   void Reset();
@@ -80,6 +88,7 @@ class TextScreen {
   std::array<std::array<TextCell, kTextColumns>, kTextRows> cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  bool wrapWaiting_ = false;
   bool cursorShown_ = false;
   int windowTop_ = 1;
   int windowBottom_ = kTextRows;

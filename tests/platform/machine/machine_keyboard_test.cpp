@@ -337,18 +337,21 @@ TEST_F(ReadLineTest, ErasingAtTheLimitMakesRoomAgain) {
 }
 
 TEST_F(ReadLineTest, BackspaceBackOverTheWrapOfRow25) {
-  // "b" fills column 80 of row 25, and the line end goes on at the window's bottom row.
+  // "b" fills column 80 of row 25 and "x" goes on at the window's bottom row; erasing
+  // "x" leaves the cursor there, in front of the wrap.
   machine.text.MoveCursor(25, 79);
-  PressKeys(host, {"a", "b"});
+  PressKeys(host, {"a", "b", "x", "\b"});
   host.onKeyPressed = [&] {
-    if (host.keys.size() == 2) {  // the Backspace has just been pressed
+    if (host.keys.size() == 2) {  // the second Backspace has just been pressed
       EXPECT_EQ(CursorOf(machine.text), (CursorPosition{24, 1}));
     }
   };
   PressKeys(host, {"\b", "c", "\r"});
   EXPECT_EQ(machine.ReadLine(), "ac");
   EXPECT_EQ(RowText(machine.text, 25), std::string(78, ' ') + "ac");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{24, 1}));
+  EXPECT_EQ(RowText(machine.text, 24), "");
+  // "c" fills column 80 again; the cursor waits behind it.
+  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{25, 80}));
 }
 
 TEST_F(ReadLineTest, BackspaceErasesTheCursorWrapAtColumn80) {
@@ -367,13 +370,14 @@ TEST_F(ReadLineTest, BackspaceOverADoubleByteCharacterMovedToTheNextRow) {
   EXPECT_EQ(machine.ReadLine(), "z");
   EXPECT_EQ(RowText(machine.text, 3), std::string(79, ' ') + "z");
   EXPECT_EQ(RowText(machine.text, 4), "");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{4, 1}));
+  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{3, 80}));
 }
 
 TEST_F(ReadLineTest, BackspaceAfterTheEchoScrolledTheWindow) {
   machine.text.SetTextWindow(1, 25);
   machine.text.MoveCursor(25, 78);
-  PressKeys(host, {"a", "b", "c", "\b", "\b", "d", "\r"});
+  // "x", the first character past column 80, scrolls the window.
+  PressKeys(host, {"a", "b", "c", "x", "\b", "\b", "\b", "d", "\r"});
   EXPECT_EQ(machine.ReadLine(), "ad");
   EXPECT_EQ(RowText(machine.text, 24), std::string(77, ' ') + "ad");
   EXPECT_EQ(RowText(machine.text, 25), "");

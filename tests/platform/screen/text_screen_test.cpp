@@ -44,6 +44,11 @@ void LabelRows(TextScreen& screen) {
 
 TextCell Blank(uint8_t color) { return TextCell{0x20, 0, CellPart::Single, color}; }
 
+struct NamedCall {
+  const char* name;
+  std::function<void(TextScreen&)> call;
+};
+
 using testing::CursorOf;
 using testing::CursorPosition;
 
@@ -103,8 +108,10 @@ struct WrapCase {
 TEST(TextScreenTest, TextWrapsAtColumn80) {
   const WrapCase cases[] = {
       {"single bytes run on", 75, "ABCDEFGH", "ABCDEF", "GH", {2, 3}},
-      {"ending at column 80 moves on at once", 79, "AB", "AB", "", {2, 1}},
-      {"double-byte in columns 79 and 80 fits", 79, kA, kA, "", {2, 1}},
+      {"ending at column 80 waits there", 79, "AB", "AB", "", {1, 80}},
+      {"double-byte in columns 79 and 80 fits", 79, kA, kA, "", {1, 80}},
+      {"the character after column 80 goes on", 80, "AB", "A", "B", {2, 2}},
+      {"double-byte after column 80 goes on", 79, std::string("AB") + kA, "AB", kA, {2, 3}},
       {"double-byte at column 80 moves whole", 79, std::string("A") + kA, "A ", kA, {2, 3}},
       {"double-byte alone at column 80",
        80,
@@ -150,6 +157,9 @@ TEST(TextScreenTest, LeadByteTakesTheNextByteWhateverItIs) {
   EXPECT_EQ(screen.cell(1, 2), (TextCell{0x82, 'A', CellPart::Right, 7}));
 }
 
+// A row filled to column 80.
+const std::string kFullRow(kTextColumns, 'F');
+
 struct LineBreakCase {
   const char* name;
   std::string text;
@@ -168,6 +178,10 @@ TEST(TextScreenTest, CarriageReturnAndLineFeed) {
       {"CR LF LF is two", "A\r\n\nB", {"A", "", "B"}, {3, 2}},
       {"leading LF", "\nB", {"", "B"}, {2, 2}},
       {"trailing CR", "A\r", {"A", ""}, {2, 1}},
+      {"CR after a full row is one line end", kFullRow + "\rB", {kFullRow, "B"}, {2, 2}},
+      {"CR LF after a full row is one line end", kFullRow + "\r\nB", {kFullRow, "B"}, {2, 2}},
+      {"LF after a full row is one line end", kFullRow + "\nB", {kFullRow, "B"}, {2, 2}},
+      {"CR CR after a full row leaves one row", kFullRow + "\r\rB", {kFullRow, "", "B"}, {3, 2}},
   };
   for (const LineBreakCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +192,100 @@ TEST(TextScreenTest, CarriageReturnAndLineFeed) {
     }
     EXPECT_EQ(CursorOf(screen), c.cursor);
   }
+}
+
+TEST(TextScreenTest, LineEndAfterAFullRowMovesOneRow) {
+  TextScreen screen;
+  screen.MoveCursor(5, 1);
+  screen.PrintText(kFullRow);
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{5, 80}));
+  EXPECT_TRUE(screen.wrapWaiting());
+  screen.LineEnd();
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{6, 1}));
+  EXPECT_FALSE(screen.wrapWaiting());
+  screen.LineEnd();
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{7, 1}));
+}
+
+// A full bottom row stays where it is until something more is printed.
+TEST(TextScreenTest, FillingTheLastRowOfTheWindowScrollsNothingYet) {
+  struct Case {
+    const char* name;
+    int windowBottom;
+    int row;
+    CursorPosition afterLineEnd;
+  } cases[] = {
+      {"the window's bottom row", 25, 25, {25, 1}},
+      {"row 25 below the window", 24, 25, {24, 1}},
+      {"the bottom row of a short window", 10, 10, {10, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen screen;
+    LabelRows(screen);
+    screen.SetTextWindow(1, c.windowBottom);
+    screen.MoveCursor(c.row, 1);
+    screen.PrintText(kFullRow);
+    EXPECT_EQ(screen.scrollCount(), 0u);
+    EXPECT_EQ(RowText(screen, 1), "row1");
+    EXPECT_EQ(RowText(screen, c.row), kFullRow);
+    EXPECT_EQ(CursorOf(screen), (CursorPosition{c.row, 80}));
+    screen.LineEnd();
+    EXPECT_EQ(screen.scrollCount(), 1u);
+    EXPECT_EQ(RowText(screen, 1), "row2");
+    EXPECT_EQ(CursorOf(screen), c.afterLineEnd);
+  }
+}
+
+TEST(TextScreenTest, EveryPlacingOfTheCursorDropsTheWaitingWrap) {
+  const NamedCall placings[] = {
+      {"move", [](TextScreen& s) { s.MoveCursor(3, 80); }},
+      {"clear", [](TextScreen& s) { s.Clear(2); }},
+      {"window", [](TextScreen& s) { s.SetTextWindow(1, 25); }},
+      {"erase from", [](TextScreen& s) { s.EraseFrom(3, 80); }},
+      {"reset", [](TextScreen& s) { s.Reset(); }},
+  };
+  for (const NamedCall& c : placings) {
+    SCOPED_TRACE(c.name);
+    TextScreen screen;
+    screen.MoveCursor(3, 1);
+    screen.PrintText(kFullRow);
+    ASSERT_TRUE(screen.wrapWaiting());
+    c.call(screen);
+    EXPECT_FALSE(screen.wrapWaiting());
+    // The next character goes where the cursor stands, not one row on.
+    CursorPosition at = CursorOf(screen);
+    screen.PrintText("x");
+    EXPECT_EQ(screen.cell(at.row, at.column).first, 'x');
+  }
+}
+
+TEST(TextScreenTest, ErasingTakesTheCharacterTheCursorWaitsBehind) {
+  TextScreen screen;
+  screen.MoveCursor(3, 78);
+  screen.PrintText("abc");
+  screen.EraseBack(1);
+  EXPECT_EQ(RowText(screen, 3), std::string(77, ' ') + "ab");
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{3, 80}));
+  EXPECT_FALSE(screen.wrapWaiting());
+
+  screen.PrintText("c");
+  screen.EraseFrom(3, 79);
+  EXPECT_EQ(RowText(screen, 3), std::string(77, ' ') + "a");
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{3, 79}));
+  EXPECT_EQ(RowText(screen, 4), "");
+}
+
+TEST(TextScreenTest, TakingTheWaitingWrapIsTheMoveTheNextCharacterMakes) {
+  TextScreen screen;
+  screen.MoveCursor(3, 79);
+  screen.PrintText("ab");
+  screen.TakeWaitingWrap();
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{4, 1}));
+  screen.TakeWaitingWrap();
+  EXPECT_EQ(CursorOf(screen), (CursorPosition{4, 1}));
+  screen.PrintText("c");
+  EXPECT_EQ(RowText(screen, 4), "c");
 }
 
 TEST(TextScreenTest, ControlBytesOtherThanCrAndLfAreStoredAsCharacters) {
@@ -338,11 +446,6 @@ TEST(TextScreenTest, GoodArgumentsAtTheLimitsAreAccepted) {
   EXPECT_NO_THROW(screen.Clear(0));
   EXPECT_NO_THROW(screen.Clear(2));
 }
-
-struct NamedCall {
-  const char* name;
-  std::function<void(TextScreen&)> call;
-};
 
 TEST(TextScreenTest, BadArgumentsRaiseError5AndChangeNothing) {
   const NamedCall cases[] = {
