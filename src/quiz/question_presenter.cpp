@@ -2,6 +2,7 @@
 
 #include "platform/run_time_error.h"
 #include "quiz/quiz_texts.h"
+#include "shell/single_key.h"
 
 namespace tfquiz {
 
@@ -25,7 +26,7 @@ void AskQuestion(Program& program, const int16_t& questionNumber) {
   while (!machine.PollKey().empty()) {
   }
   do {
-    program.lastKey = std::string(1, static_cast<char>(machine.WaitKey()));
+    program.lastKey = WaitSingleKey(machine);
   } while (program.lastKey != "1" && program.lastKey != "2");
   const int16_t given = program.lastKey == "1" ? 1 : 2;
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/text/shift_jis.h"
+#include "shell/single_key.h"
 #include "title/banner_renderer.h"
 #include "title/title_texts.h"
 
@@ -74,14 +76,12 @@ std::string ReadChoice(Program& program) {
   while (!machine.PollKey().empty()) {
   }
   for (;;) {
-    uint8_t byte = machine.WaitKey();
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    std::string key(1, static_cast<char>(byte));
+    std::string key = UpperCaseAscii(WaitSingleKey(machine));
     if (key == "3") {
       ChangeQuestionFile(program);
-    } else if (byte == 13) {
+    } else if (key == "\r") {
       key = "1";
-    } else if (key == "Q" || byte == 27) {
+    } else if (key == "Q" || key == "\x1B") {
       key = "4";
     }
     if (key == "1" || key == "2" || key == "4") return key;

@@ -11,6 +11,9 @@
 namespace tfquiz {
 namespace {
 
+constexpr char kFullWidthOne[] = "\x82\x50";  // １
+constexpr char kFullWidthTwo[] = "\x82\x51";  // ２
+
 class AskQuestionTest : public ::testing::Test {
  protected:
   AskQuestionTest() {
@@ -55,8 +58,19 @@ TEST_F(AskQuestionTest, JudgesTheKeyAgainstTheStoredAnswer) {
     int16_t answer;
     const char* key;
     bool right;
-  } cases[] = {{1, "1", true},  {1, "2", false}, {2, "2", true},  {2, "1", false},
-               {0, "1", false}, {0, "2", false}, {3, "1", false}, {-1, "2", false}};
+  } cases[] = {{1, "1", true},
+               {1, "2", false},
+               {2, "2", true},
+               {2, "1", false},
+               {0, "1", false},
+               {0, "2", false},
+               {3, "1", false},
+               {-1, "2", false},
+               // Full-width １ and ２, as an input method in full-width mode sends them.
+               {1, kFullWidthOne, true},
+               {2, kFullWidthOne, false},
+               {2, kFullWidthTwo, true},
+               {1, kFullWidthTwo, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.answer << " " << c.key);
     program.score = {};
@@ -82,8 +96,11 @@ TEST_F(AskQuestionTest, JudgesTheKeyAgainstTheStoredAnswer) {
 }
 
 TEST_F(AskQuestionTest, OnlyOneAndTwoAnswer) {
-  // Esc, E and the rest are ignored while the prompt waits; 2 then answers.
-  for (const char* key : {"\x1B", "E", "e", "3", "\r", "\x82\x50"}) host.PressLater(key);
+  // Esc, E and the rest are ignored while the prompt waits, full-width Ｅ, ３ and あ
+  // too; 2 then answers.
+  for (const char* key : {"\x1B", "E", "e", "3", "\r", "\x82\x64", "\x82\x52", "\x82\xA0"}) {
+    host.PressLater(key);
+  }
   host.PressLater("2");
   Ask();
   EXPECT_EQ(program.score.wrong, 1);

@@ -42,8 +42,17 @@ TEST_F(TitleMenuTest, KeyTableChoosesAndEchoes) {
     const char* key;
     int16_t choice;
     const char* echo;
-  } cases[] = {{"1", 1, "1"}, {"2", 2, "2"}, {"4", 4, "4"},   {"\r", 1, "1"},
-               {"q", 4, "4"}, {"Q", 4, "4"}, {"\x1B", 4, "4"}};
+  } cases[] = {{"1", 1, "1"},
+               {"2", 2, "2"},
+               {"4", 4, "4"},
+               {"\r", 1, "1"},
+               {"q", 4, "4"},
+               {"Q", 4, "4"},
+               {"\x1B", 4, "4"},
+               // Full-width digits, as an input method in full-width mode sends them.
+               {"\x82\x50", 1, "1"},
+               {"\x82\x51", 2, "2"},
+               {"\x82\x53", 4, "4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.echo);
     host.keys.clear();
@@ -58,7 +67,10 @@ TEST_F(TitleMenuTest, KeyTableChoosesAndEchoes) {
 }
 
 TEST_F(TitleMenuTest, RefusedKeysAreIgnoredWithoutEcho) {
-  for (const char* refused : {"0", "5", "9", "a", "E", " ", "\x08", "\x1E"}) {
+  // Double-byte keys are one key each, and only full-width 1 to 4 mean anything:
+  // the trail byte of Ｒ is "q", that of ０ "O", that of Ｑ "p".
+  for (const char* refused : {"0", "5", "9", "a", "E", " ", "\x08", "\x1E", "\x82\x71", "\x82\x4F",
+                              "\x82\x54", "\x82\x70", "\x82\xA0", "\x81\x40"}) {
     SCOPED_TRACE(refused);
     host.keys.clear();
     int echoes = 0;
@@ -69,6 +81,20 @@ TEST_F(TitleMenuTest, RefusedKeysAreIgnoredWithoutEcho) {
     EXPECT_EQ(Choose({refused, "2"}), 2);
     EXPECT_EQ(echoes, 0);
   }
+}
+
+TEST_F(TitleMenuTest, FullWidthThreeChangesTheFileAndEchoesThree) {
+  host.PressLater("\x82\x52");  // ３
+  bool echoed = false;
+  host.onKeyPressed = [&] {
+    if (host.keys.size() == 2) echoed = machine.text.cell(23, 77).first == '3';
+  };
+  host.PressLater("A");
+  host.PressLater("\r");
+  host.PressLater("4");
+  EXPECT_EQ(Choose({}), 4);
+  EXPECT_TRUE(echoed);
+  EXPECT_EQ(program.questionFilePath, "A");
 }
 
 TEST_F(TitleMenuTest, ScreenTextColoursAndCursorBeforeTheChoice) {

@@ -55,6 +55,9 @@ class Machine {
   // Keyboard services.
   std::string PollKey();
   uint8_t WaitKey();
+  // Waits for one key and takes it whole, as PollKey does: 2 bytes for a double-byte
+  // key, so that its second byte never reads as a key of its own.
+  std::string WaitWholeKey();
   std::string ReadLine();
   void Pause(double seconds);
 

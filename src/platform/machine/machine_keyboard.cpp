@@ -125,6 +125,11 @@ uint8_t Machine::WaitKey() {
   return keyboard.TakeByte();
 }
 
+std::string Machine::WaitWholeKey() {
+  while (keyboard.empty()) WaitUntil(kNoDeadline, WaitReason::Key);
+  return keyboard.TakeKey();
+}
+
 std::string Machine::ReadLine() {
   CursorShownWhileEditing cursorShown(text);
   for (;;) {

@@ -45,6 +45,15 @@ uint16_t JisToShiftJis(uint16_t jisCode) {
   return static_cast<uint16_t>(lead << 8 | trail);
 }
 
+std::optional<char> FullWidthDigit(std::string_view key) {
+  constexpr uint8_t kFullWidthLead = 0x82;
+  constexpr uint8_t kFullWidthZeroTrail = 0x4F;
+  if (key.size() != 2 || static_cast<uint8_t>(key[0]) != kFullWidthLead) return std::nullopt;
+  const int digit = static_cast<uint8_t>(key[1]) - kFullWidthZeroTrail;
+  if (digit < 0 || digit > 9) return std::nullopt;
+  return static_cast<char>('0' + digit);
+}
+
 std::string UpperCaseAscii(std::string_view text) {
   std::string result(text);
   for (size_t i = 0; i < result.size(); ++i) {

@@ -21,6 +21,10 @@ std::optional<uint16_t> ShiftJisToJis(uint8_t lead, uint8_t trail);
 // The inverse, for the 94 x 94 table.
 uint16_t JisToShiftJis(uint16_t jisCode);
 
+// The ASCII digit of a full-width digit key (０ to ９, 0x82 0x4F to 0x82 0x58), or
+// nothing.
+std::optional<char> FullWidthDigit(std::string_view key);
+
 // a-z to A-Z, leaving the second byte of every double-byte character alone.
 std::string UpperCaseAscii(std::string_view text);
 

@@ -166,6 +166,25 @@ TEST_F(KeyboardServicesTest, WaitKeyWaitsForeverWithoutAKey) {
   EXPECT_THROW(machine.WaitKey(), OutOfKeys);
 }
 
+TEST_F(KeyboardServicesTest, WaitWholeKeyWaitsAndTakesADoubleByteKeyWhole) {
+  host.PressLater(kA, 0.5);
+  EXPECT_EQ(machine.WaitWholeKey(), kA);
+  EXPECT_EQ(host.nowNs, SecondsToNs(0.5));
+  EXPECT_TRUE(machine.keyboard.empty());
+  EXPECT_EQ(RowText(machine.text, 1), "");
+}
+
+TEST_F(KeyboardServicesTest, WaitWholeKeyTakesWaitingKeysOneAtATimeAtOnce) {
+  machine.keyboard.Press("\x1B");
+  machine.keyboard.Press(kI);
+  machine.keyboard.Press("q");
+  EXPECT_EQ(machine.WaitWholeKey(), "\x1B");
+  EXPECT_EQ(machine.WaitWholeKey(), kI);
+  EXPECT_EQ(machine.WaitWholeKey(), "q");
+  EXPECT_EQ(host.pumpCount, 0);
+  EXPECT_THROW(machine.WaitWholeKey(), OutOfKeys);
+}
+
 // ---- Pause ----
 
 TEST_F(KeyboardServicesTest, PauseTimesOutWithoutAKey) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace tfquiz {
 namespace {
@@ -138,6 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
         UpperCaseCase{"a lead byte takes even a blank", "\x81 a", "\x81 A"},
         UpperCaseCase{"a lead byte at the end", "a\x83", "A\x83"},
         UpperCaseCase{"NUL bytes are kept", std::string("a\0b", 3), std::string("A\0B", 3)}));
+
+struct FullWidthDigitCase {
+  const char* name;
+  std::string key;
+  std::optional<char> digit;
+};
+
+TEST(FullWidthDigit, GivesTheAsciiDigitOfOnlyTheTenDigits) {
+  const FullWidthDigitCase cases[] = {
+      {"０", "\x82\x4F", '0'},
+      {"１", "\x82\x50", '1'},
+      {"２", "\x82\x51", '2'},
+      {"４", "\x82\x53", '4'},
+      {"９", "\x82\x58", '9'},
+      {"the character before ０", "\x82\x4E", std::nullopt},
+      {"Ａ, after ９", "\x82\x60", std::nullopt},
+      {"Ｑ", "\x82\x70", std::nullopt},
+      {"￣, lead byte 0x81 with the trail byte of １", "\x81\x50", std::nullopt},
+      {"ASCII 1", "1", std::nullopt},
+      {"a lead byte alone", "\x82", std::nullopt},
+      {"three bytes", "\x82\x50\x50", std::nullopt},
+      {"nothing", "", std::nullopt},
+  };
+  for (const FullWidthDigitCase& c : cases) {
+    EXPECT_EQ(FullWidthDigit(c.key), c.digit) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace tfquiz
