@@ -1,5 +1,6 @@
 #include "title/title_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/shift_jis.h"
@@ -18,6 +19,12 @@ constexpr uint16_t kGdcParameterPort = 0xA0;
 constexpr uint8_t kGdcCsrform = 0x4B;
 // How long the chosen key stays on screen before the closing effect.
 constexpr double kChoiceEchoSeconds = 0.1;
+constexpr int kFileRow = 25;
+constexpr int kFileColumn = 13;
+// The blanks behind a new file name reach at most this far: a character in column 80
+// of the bottom row leaves the cursor waiting to scroll the screen, and one more
+// scrolls it.
+constexpr int kLastBlankedColumn = 79;
 
 void SetRasterLinesPerRow(Machine& machine, uint8_t linesMinusOne) {
   machine.Out(kGdcCommandPort, kGdcCsrform);
@@ -53,18 +60,29 @@ void DrawTitleScreen(Program& program, std::string_view title) {
   machine.PrintText(texts::kMenuLine);
 }
 
+// 20 blanks, or as many as cover the rest of a longer old name, so that no end of it
+// stays behind the new one; but never past column 79, so that the row never scrolls.
+std::string BlanksBehindFileName(size_t newPathBytes, size_t oldPathBytes) {
+  constexpr size_t kRowBytes = kLastBlankedColumn - kFileColumn + 1;
+  size_t shownBytes = std::max(newPathBytes + 20, oldPathBytes);
+  shownBytes = std::max(newPathBytes, std::min(shownBytes, kRowBytes));
+  return std::string(shownBytes - newPathBytes, ' ');
+}
+
 void ChangeQuestionFile(Program& program) {
   Machine& machine = program.machine;
   machine.PrintLine("3");
   machine.SetTextColor(22);
-  machine.MoveCursor(25, 13, CursorVisibility::Hidden);
+  machine.MoveCursor(kFileRow, kFileColumn, CursorVisibility::Hidden);
   std::string typed = machine.ReadLine();
   machine.Beep();
+  const size_t oldPathBytes = program.questionFilePath.size();
   // Taken exactly as typed: the data directory is not put in front of it.
   if (!typed.empty()) program.questionFilePath = typed;
   machine.SetTextColor(6);
-  machine.MoveCursor(25, 13);
-  machine.PrintText(program.questionFilePath + std::string(20, ' '));
+  machine.MoveCursor(kFileRow, kFileColumn);
+  const std::string& path = program.questionFilePath;
+  machine.PrintText(path + BlanksBehindFileName(path.size(), oldPathBytes));
   machine.SetTextColor(7);
   machine.MoveCursor(23, 77);
   machine.PrintText(" ");

@@ -1,5 +1,5 @@
 // The title and menu screen in the headless harness: keys as an input method in
-// full-width mode sends them.
+// full-width mode sends them, and the file row after typed names of every length.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,38 @@ TEST(TitleEndToEnd, FullWidthThreeChangesTheFileAndFourQuits) {
   ASSERT_EQ(screens.size(), 1u) << run.out;
   EXPECT_EQ(screens[0].lines[24], "  ファイル：other.qst");
   EXPECT_EQ(screens[0].lines[22], kMenuLine);  // the echoed 3 is gone again
+}
+
+// A typed name and the blanks behind it on the bottom row never scroll the title.
+TEST(TitleEndToEnd, TypedNamesOfEveryLengthUpToTheRowLeaveTheTitleInPlace) {
+  TemporaryDirectory directory;
+  for (size_t length : {47, 48, 49, 60, 67, 68}) {
+    SCOPED_TRACE(length);
+    std::string name(length - 4, 'N');
+    name += ".QST";
+    directory.Write("script", "key 3\ntype " + name + "\nkey Enter\nscreen\nkey 4\n");
+    ProgramRun run = RunTfquiz({"--script=script", "--mute"}, directory.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<Dump> screens = Screens(run);
+    ASSERT_EQ(screens.size(), 1u) << run.out;
+    EXPECT_EQ(screens[0].lines[0], kCreditLine);
+    EXPECT_EQ(screens[0].lines[22], kMenuLine);
+    EXPECT_EQ(screens[0].lines[23], "");
+    EXPECT_EQ(screens[0].lines[24], "  ファイル：" + name);
+  }
+}
+
+TEST(TitleEndToEnd, ShorterNameLeavesNothingOfTheOldOne) {
+  TemporaryDirectory directory;
+  // The path shown first is DAT's directory and TF.QST: 45 bytes, to column 57.
+  const std::string dat = "C:\\QUESTIONS\\SCIENCE\\PHYSICS\\MECHANICS";
+  directory.Write("script", "screen\nkey 3\ntype AB\nkey Enter\nscreen\nkey 4\n");
+  ProgramRun run = RunTfquiz({"--script=script", "--mute"}, directory.path(), {"DAT=" + dat});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<Dump> screens = Screens(run);
+  ASSERT_EQ(screens.size(), 2u) << run.out;
+  EXPECT_EQ(screens[0].lines[24], "  ファイル：" + dat + "\\TF.QST");
+  EXPECT_EQ(screens[1].lines[24], "  ファイル：AB");
 }
 
 }  // namespace
