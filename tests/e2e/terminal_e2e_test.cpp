@@ -16,6 +16,7 @@
 
 #include "platform/terminal/character_width.h"
 #include "platform/text/host_text.h"
+#include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/wait_until.h"
 
@@ -153,18 +154,22 @@ struct TerminalRun {
   // Starts the program in tmux through a shell that records the terminal's modes
   // before and after it and its exit status, then waits.
   bool Start(int terminalColumns, int terminalRows, const std::string& environment = "",
-             const std::string& frontendOption = "--frontend=terminal") {
+             const std::string& frontendOption = "--frontend=terminal",
+             const std::string& commandTail = "") {
     columns = terminalColumns;
     rows = terminalRows;
     directory.Write("run.sh", "cd " + ShellQuoted(directory.path().string()) + "\n" +
                                   "unset DAT DISPLAY WAYLAND_DISPLAY\n"
                                   "ulimit -c 0\n"
                                   "stty -g > stty.before\n"
+                                  // Ctrl+C reaches the whole foreground group; the
+                                  // shell stays to report.
+                                  "trap : INT\n"
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
                                   ShellQuoted(TF_BINARY) + " " + frontendOption +
-                                  " --mute\n"
+                                  " --mute " + commandTail + "\n"
                                   // The modes are kept before the status appears,
                                   // which is what the test waits for.
                                   "status=$?\n"
@@ -378,6 +383,74 @@ TEST(TerminalEndToEnd, TerminalIsGivenBackAfterEveryWayOut) {
     }
     EXPECT_EQ(run.Status(), c.status) << c.name;
     SCOPED_TRACE(c.name);
+    run.ExpectTerminalGivenBack();
+  }
+}
+
+// A question file the loader is still busy with when the signal comes: a read the
+// kernel cannot interrupt, or a parse of gigabytes. The signal must end the program
+// within a second all the same, the terminal given back and the signal's status shown.
+TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* name;
+    const char* tail;           // the command tail that names the question file
+    const char* hostFile;       // that file on the host, "" for BIG.QST in the directory
+    bool waitForBlockedRead;    // else: for the file to be open
+    std::string (*unavailable)();
+    int signal;  // 0: Ctrl+C typed
+    int status;
+  } cases[] = {
+      {"parse, SIGTERM", "/DBIG.QST", "", false, [] { return std::string(); }, SIGTERM, 143},
+      {"parse, SIGHUP", "/DBIG.QST", "", false, [] { return std::string(); }, SIGHUP, 129},
+      {"kmsg, SIGTERM", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGTERM,
+       143},
+      {"kmsg, SIGINT", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGINT,
+       130},
+      {"kmsg, Ctrl+C", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, 0, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (const std::string reason = c.unavailable(); !reason.empty()) {
+      std::printf("[ SKIPPED  ] %s: %s\n", c.name, reason.c_str());
+      continue;
+    }
+    TerminalRun run;
+    // One text, then an answer field of 2 GiB of NUL bytes, which the reader scans to
+    // its end (several seconds) without a single wait.
+    const std::filesystem::path big = run.directory.Write("BIG.QST", "a,");
+    std::filesystem::resize_file(big, 2ull << 30);
+    const std::filesystem::path file = *c.hostFile ? std::filesystem::path(c.hostFile) : big;
+    ASSERT_TRUE(run.Start(80, 25, "", "--frontend=terminal", ShellQuoted(c.tail)));
+    std::vector<std::string> menuOfThisFile = menu;
+    ASSERT_EQ(menuOfThisFile.size(), 25u);
+    menuOfThisFile[24] = "  ファイル：" + std::string(c.tail + 2);
+    ASSERT_EQ(run.WaitForText(menuOfThisFile), "");
+    const pid_t pid = run.ProgramPid();
+    // The kernel's log may hold more than one text takes, which ends that load with
+    // an error; the next load reads on until the log runs dry.
+    bool reached = false;
+    for (int attempt = 0; attempt < 10 && !reached; ++attempt) {
+      run.tmux.SendKeys("1");
+      reached = WaitUntil(
+          [&] {
+            const std::optional<int> fd = DescriptorOn(pid, file);
+            return fd && (!c.waitForBlockedRead || SleepsInReadOf(pid, *fd));
+          },
+          std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(reached) << "the program never came to read " << file;
+    const auto signalled = std::chrono::steady_clock::now();
+    if (c.signal == 0) {
+      run.tmux.SendKeys("C-c");
+    } else {
+      kill(pid, c.signal);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+    EXPECT_EQ(run.Status(), c.status);
     run.ExpectTerminalGivenBack();
   }
 }

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/signals/termination_deadline.h"
+
 namespace tfquiz {
 namespace {
 
@@ -19,7 +21,16 @@ volatile int gSignalWriteFd = -1;
 struct sigaction gPreviousActions[kSignals.size()];
 bool gInstalled[kSignals.size()];
 
+constexpr int kSignalExitBase = 128;
+
+// The window and the sound device go with the process; the terminal that started it
+// was never changed.
+void NothingToRestore() {}
+
 extern "C" void HandOverSignal(int signalNumber) {
+  // Where the program never comes back to a wait (a read that cannot be interrupted),
+  // the deadline ends it.
+  TerminationDeadline::Start(kSignalExitBase + signalNumber);
   int savedErrno = errno;
   unsigned char byte = static_cast<unsigned char>(signalNumber);
   [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &byte, 1);
@@ -29,7 +40,7 @@ extern "C" void HandOverSignal(int signalNumber) {
 }  // namespace
 
 TerminationSignals::TerminationSignals(std::function<void(int signalNumber)> onSignal)
-    : onSignal_(std::move(onSignal)) {
+    : onSignal_(std::move(onSignal)), deadline_(NothingToRestore) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe for signals");
   readFd_ = fds[0];

@@ -2,10 +2,13 @@
 // Ctrl+C in the terminal that started the window, SIGTERM and SIGHUP: the program must
 // end through its own way out, so that the host is restored. While a
 // TerminationSignals lives, these signals no longer end the process; each is handed to
-// onSignal on a thread of its own (never inside the signal handler).
+// onSignal on a thread of its own (never inside the signal handler), and a program that
+// does not end within the deadline's grace period is ended.
 
 #include <functional>
 #include <thread>
+
+#include "platform/signals/termination_deadline.h"
 
 namespace tfquiz {
 
@@ -20,6 +23,7 @@ class TerminationSignals {
   std::function<void(int)> onSignal_;
   int readFd_ = -1;
   std::thread watcher_;
+  TerminationDeadline deadline_;
 };
 
 }  // namespace tfquiz

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
+#include "platform/signals/termination_deadline.h"
 #include "platform/terminal/terminal_frontend.h"
 
 namespace tfquiz {
@@ -45,6 +47,9 @@ struct SessionState {
 
 SessionState g_session;
 bool g_sessionExists = false;
+// Held while a frame goes out, so that a restore from the deadline's thread never lands
+// in the middle of one and no frame follows it.
+std::timed_mutex g_terminalWrites;
 // Room to report a crash from a stack overflow.
 alignas(16) char g_altStack[64 * 1024];
 
@@ -99,8 +104,20 @@ void ReplayCapturedStderr() {
   g_session.savedStderr = -1;
 }
 
+// Runs on the deadline's thread when the program did not end in time.
+void RestoreTerminalFromAnywhere() {
+  // A frame that cannot finish (a terminal that reads nothing) must not keep the
+  // terminal from coming back; the lock is kept to the end of the process.
+  [[maybe_unused]] const bool frameFinished =
+      g_terminalWrites.try_lock_for(std::chrono::milliseconds(100));
+  GiveTerminalBack();
+  ReplayCapturedStderr();
+}
+
 extern "C" void OnEventSignal(int signal) {
   const int savedErrno = errno;
+  // Noticed at the program's next wait; the deadline ends it where no wait comes.
+  TerminationDeadline::Start(ExitStatusForSignal(signal));
   // After a stop that was not ours to catch, the shell may have changed the modes.
   if (signal == SIGCONT && g_session.terminalTaken)
     tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
@@ -150,8 +167,14 @@ termios RawModes(const termios& cooked) {
   termios raw = cooked;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | INPCK | PARMRK);
-  // No ISIG: Ctrl+C arrives as a byte and ends the program in order, like every key.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Ctrl+C is the only key the terminal turns into a signal: it must end the program
+  // even while it reads a file and reads no keys. The queues are kept so that a frame
+  // is not cut off in the middle of an escape sequence.
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VINTR] = 0x03;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cflag |= CS8;
   // Reads return at once with what is there; poll() does the waiting.
   raw.c_cc[VMIN] = 0;
@@ -211,11 +234,14 @@ TerminalSession::TerminalSession() {
     Install(kEventSignals[i], OnEventSignal, SA_RESTART, &g_session.previousEvent[i]);
   }
   Install(kStopSignal, OnStopSignal, SA_RESTART, &g_session.previousStop);
+  deadline_ = std::make_unique<TerminationDeadline>(RestoreTerminalFromAnywhere);
 
   TakeTerminal();
 }
 
 TerminalSession::~TerminalSession() {
+  // From here the program gives the terminal back itself.
+  deadline_.reset();
   GiveTerminalBack();
   ReplayCapturedStderr();
   for (size_t i = 0; i < std::size(kEventSignals); ++i)
@@ -248,6 +274,7 @@ std::vector<int> TerminalSession::TakeSignals() {
 void TerminalSession::Suspend() { raise(kStopSignal); }
 
 void TerminalSession::Write(std::string_view bytes) {
+  std::lock_guard<std::timed_mutex> whole(g_terminalWrites);
   WriteFully(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 

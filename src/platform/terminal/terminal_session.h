@@ -4,8 +4,11 @@
 // before anything changes, and runs on every way out: the destructor, a fatal
 // signal, a stop (the terminal is handed back and taken again on continue).
 
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/signals/termination_deadline.h"
 
 namespace tfquiz {
 
@@ -39,6 +42,9 @@ class TerminalSession {
   // Writes all of bytes with as few write() calls as the terminal allows.
   void Write(std::string_view bytes);
   TerminalSize Size() const;
+
+ private:
+  std::unique_ptr<TerminationDeadline> deadline_;
 };
 
 // The exit status for a signal that ends the program: 128 + its number, as a shell
