@@ -128,7 +128,27 @@ struct FontCase {
   const char* name;
   std::function<std::vector<std::string>(const TemporaryDirectory&)> arrange;  // environment
   std::vector<std::string> arguments;
+  std::string said = "";  // what the line must say about the file
 };
+
+// A BDF font of one character, written as bdftopcf's input would be; bitmapRows ""
+// leaves the character without its BITMAP section, as a damaged file has it.
+std::string OneCharacterBdf(const std::string& registry, int encoding, int widthDots,
+                            const std::string& bitmapRows) {
+  const std::string width = std::to_string(widthDots);
+  return "STARTFONT 2.1\nFONT -test-one-medium-r-normal--16-150-75-75-c-" + width + "-" + registry +
+         "-0\nSIZE 16 75 75\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 14\n"
+         "FONT_DESCENT 2\nCHARSET_REGISTRY \"" +
+         registry + "\"\nCHARSET_ENCODING \"0\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR one\nENCODING " +
+         std::to_string(encoding) + "\nSWIDTH 960 0\nDWIDTH " + width + " 0\nBBX " + width +
+         " 16 0 -2\n" + (bitmapRows.empty() ? "" : "BITMAP\n" + bitmapRows) + "ENDCHAR\nENDFONT\n";
+}
+
+std::string BlankRows(int hexDigits) {
+  std::string rows;
+  for (int row = 0; row < 16; ++row) rows += std::string(hexDigits, '0') + "\n";
+  return rows;
+}
 
 TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
   const std::string jis0208 =
@@ -170,6 +190,31 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
          return std::vector<std::string>{};
        },
        {"--font-dir=fonts"}},
+      {"a glyph with a bounding box and no bitmap",
+       [&](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir", "2\nk.bdf " + jis0208 + "\na.bdf " + jis0201 + "\n");
+         directory.Write("fonts/k.bdf", OneCharacterBdf("jisx0208.1990", 0x2121, 16, BlankRows(4)));
+         directory.Write("fonts/a.bdf", OneCharacterBdf("jisx0201.1976", 'A', 8, ""));
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"},
+       "fonts/a.bdf: the glyph of character 0x41 has a bounding box but no bitmap"},
+      {"a fonts.dir that is a FIFO",
+       [&](const TemporaryDirectory& directory) {
+         std::filesystem::create_directories(directory.path() / "fonts");
+         mkfifo((directory.path() / "fonts/fonts.dir").c_str(), 0600);
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"},
+       "fonts.dir in fonts: not a regular file"},
+      {"a font file that is a FIFO",
+       [&](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir", "2\nk.pcf " + jis0208 + "\na.pcf " + jis0201 + "\n");
+         mkfifo((directory.path() / "fonts/k.pcf").c_str(), 0600);
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"},
+       "fonts/k.pcf: not a regular file"},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +227,7 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(LineCount(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("xfonts-shinonome"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

@@ -168,8 +168,9 @@ struct TerminalRun {
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                                  ShellQuoted(TF_BINARY) + " " + frontendOption +
-                                  " --mute " + commandTail + "\n"
+                                  ShellQuoted(TF_BINARY) + " " + frontendOption + " --mute " +
+                                  commandTail +
+                                  "\n"
                                   // The modes are kept before the status appears,
                                   // which is what the test waits for.
                                   "status=$?\n"
@@ -396,9 +397,9 @@ TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
   ASSERT_FALSE(menu.empty());
   struct Case {
     const char* name;
-    const char* tail;           // the command tail that names the question file
-    const char* hostFile;       // that file on the host, "" for BIG.QST in the directory
-    bool waitForBlockedRead;    // else: for the file to be open
+    const char* tail;         // the command tail that names the question file
+    const char* hostFile;     // that file on the host, "" for BIG.QST in the directory
+    bool waitForBlockedRead;  // else: for the file to be open
     std::string (*unavailable)();
     int signal;  // 0: Ctrl+C typed
     int status;
@@ -407,8 +408,7 @@ TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
       {"parse, SIGHUP", "/DBIG.QST", "", false, [] { return std::string(); }, SIGHUP, 129},
       {"kmsg, SIGTERM", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGTERM,
        143},
-      {"kmsg, SIGINT", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGINT,
-       130},
+      {"kmsg, SIGINT", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGINT, 130},
       {"kmsg, Ctrl+C", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, 0, 130},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,11 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "platform/font/font_file.h"
 
 namespace tfquiz {
 
@@ -35,6 +38,16 @@ std::string FreeTypeReason(FT_Error error) {
   return "FreeType error " + std::to_string(error);
 }
 
+std::string HexCode(uint32_t code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kHex[code & 0xF]);
+    code >>= 4;
+  } while (code != 0);
+  return digits;
+}
+
 [[noreturn]] void Fail(const char* step, FT_Error error) {
   throw std::runtime_error(std::string(step) + ": " + FreeTypeReason(error));
 }
@@ -42,6 +55,7 @@ std::string FreeTypeReason(FT_Error error) {
 }  // namespace
 
 struct BitmapStrikeFont::FreeType {
+  std::string fileBytes;  // FreeType reads a memory face from here for its whole life
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int ascentRows = 0;
@@ -53,11 +67,22 @@ struct BitmapStrikeFont::FreeType {
 };
 
 BitmapStrikeFont::BitmapStrikeFont(const std::filesystem::path& file)
+    : BitmapStrikeFont(ReadFontFile(file)) {}
+
+BitmapStrikeFont::BitmapStrikeFont(std::string fileBytes)
     : freeType_(std::make_unique<FreeType>()) {
+  freeType_->fileBytes = std::move(fileBytes);
   if (FT_Error error = FT_Init_FreeType(&freeType_->library)) Fail("cannot start FreeType", error);
-  if (FT_Error error = FT_New_Face(freeType_->library, file.c_str(), 0, &freeType_->face)) {
+  const std::string& bytes = freeType_->fileBytes;
+  if (FT_Error error =
+          FT_New_Memory_Face(freeType_->library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                             static_cast<FT_Long>(bytes.size()), 0, &freeType_->face)) {
     Fail("cannot open the font", error);
   }
+  SelectStrike();
+}
+
+void BitmapStrikeFont::SelectStrike() {
   FT_Face face = freeType_->face;
   if (face->num_fixed_sizes < 1 || face->num_charmaps < 1) {
     throw std::runtime_error("not a bitmap font with a character map");
@@ -84,17 +109,26 @@ std::optional<CellRows> BitmapStrikeFont::RenderCell(uint32_t charCode, int cell
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) {
     throw std::runtime_error("the font's glyphs are not one-bit bitmaps");
   }
+  // A damaged BDF or PCF glyph can have a bounding box and no bitmap behind it.
+  const bool hasDots = bitmap.rows > 0 && bitmap.width > 0;
+  if (hasDots && (bitmap.buffer == nullptr ||
+                  static_cast<uint64_t>(bitmap.pitch) * 8 < static_cast<uint64_t>(bitmap.width))) {
+    throw std::runtime_error("the glyph of character 0x" + HexCode(charCode) +
+                             " has a bounding box but no bitmap");
+  }
+  if (!hasDots) return CellRows{};
 
   CellRows cell{};
-  const int topRow = freeType_->ascentRows - slot->bitmap_top;
-  const int leftColumn = slot->bitmap_left;
+  // 64 bits: the offsets of a damaged font may be anything an int holds.
+  const int64_t topRow = int64_t{freeType_->ascentRows} - slot->bitmap_top;
+  const int64_t leftColumn = slot->bitmap_left;
   const int widthDots = std::min(cellWidthDots, 16);
   for (int bitmapRow = 0; bitmapRow < static_cast<int>(bitmap.rows); ++bitmapRow) {
-    const int row = topRow + bitmapRow;
+    const int64_t row = topRow + bitmapRow;
     if (row < 0 || row >= kCellRows) continue;
     const unsigned char* bits = bitmap.buffer + bitmapRow * bitmap.pitch;
     for (int bitmapColumn = 0; bitmapColumn < static_cast<int>(bitmap.width); ++bitmapColumn) {
-      const int column = leftColumn + bitmapColumn;
+      const int64_t column = leftColumn + bitmapColumn;
       if (column < 0 || column >= widthDots) continue;
       if (bits[bitmapColumn / 8] & (0x80 >> (bitmapColumn % 8))) {
         cell[row] = static_cast<uint16_t>(cell[row] | (0x8000 >> column));

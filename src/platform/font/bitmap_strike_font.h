@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tfquiz {
 
@@ -21,16 +22,20 @@ class BitmapStrikeFont {
   // character code is the font's own encoding (the raw JIS code for a JIS font).
   // Throws std::runtime_error with FreeType's reason when that fails.
   explicit BitmapStrikeFont(const std::filesystem::path& file);
+  // The same for a font file's bytes (as FreeType reads them: BDF, PCF, gzip-packed).
+  explicit BitmapStrikeFont(std::string fileBytes);
   ~BitmapStrikeFont();
   BitmapStrikeFont(const BitmapStrikeFont&) = delete;
   BitmapStrikeFont& operator=(const BitmapStrikeFont&) = delete;
 
   // The glyph of a character code, or nothing when the font lacks it. Dots outside
-  // the 16-row cell or beyond cellWidthDots (at most 16) are cut off.
+  // the 16-row cell or beyond cellWidthDots (at most 16) are cut off. Throws
+  // std::runtime_error for a glyph that is damaged (a bounding box without a bitmap).
   std::optional<CellRows> RenderCell(uint32_t charCode, int cellWidthDots) const;
 
  private:
   struct FreeType;
+  void SelectStrike();
   std::unique_ptr<FreeType> freeType_;
 };
 

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/font/bitmap_strike_font.h"
 #include "platform/font/font_directory.h"
+#include "platform/font/font_file.h"
 #include "platform/font/glyph_tables.h"
 
 namespace tfquiz {
@@ -44,8 +45,12 @@ std::vector<FontDirectoryEntry> ReadFontDirectory(const fs::path& directory) {
   std::error_code error;
   if (!fs::is_directory(directory, error))
     FailWithHint("font directory " + directory.string() + " not found");
-  std::ifstream fontsDir(directory / "fonts.dir");
-  if (!fontsDir) FailWithHint("no readable fonts.dir in " + directory.string());
+  std::istringstream fontsDir;
+  try {
+    fontsDir.str(ReadFontFile(directory / "fonts.dir"));
+  } catch (const std::runtime_error& fault) {
+    FailWithHint("no readable fonts.dir in " + directory.string() + ": " + fault.what());
+  }
   return ParseFontsDir(fontsDir);
 }
 
