@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos/host_error.h"
 #include "platform/run_time_error.h"
 #include "platform/text/host_text.h"
 #include "platform/text/shift_jis.h"
@@ -25,21 +26,27 @@ constexpr int kPromptRow = 13;
 constexpr int kScreenColumns = 80;
 constexpr size_t kQuotedAnswerBytes = 24;  // how much of a strange answer a warning shows
 
-// A question file on the host, opened with plain POSIX calls; host errors become
-// the error numbers that the program would meet on its DOS path.
+// A question file on the host, opened as the program opens one that its path lookup
+// found: only a regular file is read (a device or a FIFO is refused with 75 before it
+// is opened, so that nothing blocks), and host errors become the same error numbers.
 class HostFileSource final : public ByteSource {
  public:
   explicit HostFileSource(const std::string& path) {
     if (path.empty()) RaiseError(error::kBadFileNameOrNumber);
-    do {
-      descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor_ < 0 && errno == EINTR);
-    if (descriptor_ < 0) RaiseError(OpenErrorNumber(errno, path));
     struct stat status {};
-    if (fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (stat(path.c_str(), &status) != 0) RaiseError(LookupErrorNumber(errno, path));
+    if (!S_ISREG(status.st_mode)) RaiseError(error::kPathFileAccessError);
+    // Non-blocking, so that a FIFO swapped in after the lookup cannot hang the open.
+    do {
+      descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (descriptor_ < 0 && errno == EINTR);
+    if (descriptor_ < 0) RaiseError(LookupErrorNumber(errno, path));
+    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
       close(descriptor_);
       RaiseError(error::kPathFileAccessError);
     }
+    const int flags = fcntl(descriptor_, F_GETFL);
+    if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
   }
   ~HostFileSource() override { close(descriptor_); }
   HostFileSource(const HostFileSource&) = delete;
@@ -50,12 +57,12 @@ class HostFileSource final : public ByteSource {
       const ssize_t got = read(descriptor_, buffer, size);
       if (got >= 0) return static_cast<size_t>(got);
       if (errno == EINTR) continue;
-      RaiseError(errno == EISDIR ? error::kPathFileAccessError : error::kDeviceIoError);
+      RaiseError(error::kDeviceIoError);
     }
   }
 
  private:
-  static int16_t OpenErrorNumber(int hostError, const std::string& path) {
+  static int16_t LookupErrorNumber(int hostError, const std::string& path) {
     switch (hostError) {
       case ENOENT: {
         // DOS tells a missing file from a missing directory on its way.
@@ -67,19 +74,10 @@ class HostFileSource final : public ByteSource {
             stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
         return parentIsDirectory ? error::kFileNotFound : error::kPathNotFound;
       }
-      case ENOTDIR:
-      case ELOOP:
-        return error::kPathNotFound;
-      case EACCES:
-      case EPERM:
-        return error::kPathFileAccessError;
       case ENAMETOOLONG:
         return error::kBadFileName;
-      case ENXIO:
-      case ENODEV:
-        return error::kDeviceUnavailable;
       default:
-        return error::kDeviceIoError;
+        return DosErrorForHostError(hostError);
     }
   }
 

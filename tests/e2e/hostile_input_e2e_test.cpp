@@ -312,6 +312,36 @@ TEST(HostileInputEndToEnd, BinaryFilesBehaveAsTheCheckerReadsThem) {
   }
 }
 
+// Files that are no question files, as a careless or hostile user may name them: the
+// checker must read them as a test does, at once and with the same error number.
+TEST(HostileInputEndToEnd, SpecialFilesGiveTheCheckerAndATestTheSameError) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    int errorNumber;
+  } cases[] = {
+      // Opened without a writer, a FIFO would block the open for ever.
+      {"a FIFO without a writer", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }, 75},
+      // Read, it would never end.
+      {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       75},
+      {"a link to /dev/null", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
+       75},
+      {"a symlink loop", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+       57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    c.make(directory.path() / "TF.QST");
+    ProgramRun check = RunTfquiz({"--check", "TF.QST"}, directory.path());
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err.rfind("error " + std::to_string(c.errorNumber) + ": ", 0), 0u) << check.err;
+    EXPECT_EQ(check.out, "");
+    ExpectErrorThenMenu(RunScript(directory, kErrorScript), MessageFor(c.errorNumber));
+  }
+}
+
 struct TypedNameCase {
   const char* name;
   std::function<void(const TemporaryDirectory&)> make;

@@ -7,30 +7,10 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/dos/host_error.h"
 #include "platform/run_time_error.h"
 
 namespace tfquiz {
-
-namespace {
-
-[[noreturn]] void RaiseOpenError(int hostError) {
-  switch (hostError) {
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      RaiseError(error::kPathFileAccessError);
-    case ENOENT:
-    case ENAMETOOLONG:
-      // The file vanished between finding and opening it.
-      RaiseError(error::kFileNotFound);
-    case ENOTDIR:
-      RaiseError(error::kPathNotFound);
-    default:
-      RaiseError(error::kDeviceIoError);
-  }
-}
-
-}  // namespace
 
 DosFile::DosFile(const DosFileSystem& fileSystem, std::string_view dosPath) {
   const std::string hostPath = fileSystem.ResolveFileForReading(dosPath);
@@ -40,7 +20,8 @@ DosFile::DosFile(const DosFileSystem& fileSystem, std::string_view dosPath) {
   do {
     descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) RaiseOpenError(errno);
+  // ENOENT here: the file vanished between finding and opening it.
+  if (descriptor < 0) RaiseError(DosErrorForHostError(errno));
   descriptor_ = descriptor;
 
   struct stat status {};

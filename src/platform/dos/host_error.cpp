@@ -1,0 +1,25 @@
+#include "platform/dos/host_error.h"
+
+#include <cerrno>
+
+#include "platform/run_time_error.h"
+
+namespace tfquiz {
+
+int16_t DosErrorForHostError(int hostError) {
+  switch (hostError) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return error::kPathFileAccessError;
+    case ENOENT:
+    case ENAMETOOLONG:
+      return error::kFileNotFound;
+    case ENOTDIR:
+      return error::kPathNotFound;
+    default:
+      return error::kDeviceIoError;
+  }
+}
+
+}  // namespace tfquiz
