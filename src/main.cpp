@@ -17,6 +17,7 @@
 #include "platform/run_time_error.h"
 #include "platform/sdl/window_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
+#include "platform/text/control_escapes.h"
 #include "platform/text/host_text.h"
 #include "quiz/question_checker.h"
 #include "shell/command_line.h"
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     return tfquiz::kHostFaultStatus;
   } catch (const std::exception& fault) {
     // A bad option, a host fault or anything else the host could not do: one line.
-    std::fprintf(stderr, "tfquiz: %s\n", fault.what());
+    // It may quote outside text (an option, a file name, a script line): kept harmless.
+    std::fprintf(stderr, "tfquiz: %s\n", tfquiz::EscapeControls(fault.what()).c_str());
   }
   return tfquiz::kHostFaultStatus;
 }

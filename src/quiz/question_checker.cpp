@@ -12,6 +12,7 @@
 
 #include "platform/dos/host_error.h"
 #include "platform/run_time_error.h"
+#include "platform/text/control_escapes.h"
 #include "platform/text/host_text.h"
 #include "platform/text/shift_jis.h"
 
@@ -127,7 +128,6 @@ std::string ForReport(std::string_view shiftJis) {
   std::string escaped;
   escaped.reserve(utf8.size());
   for (const char character : utf8) {
-    const auto byte = static_cast<uint8_t>(character);
     switch (character) {
       case '\r':
         escaped += "\\r";
@@ -144,16 +144,9 @@ std::string ForReport(std::string_view shiftJis) {
       default:
         break;
     }
-    if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      escaped += "\\x";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-      continue;
-    }
     escaped += character;
   }
-  return escaped;
+  return EscapeControls(escaped);
 }
 
 size_t CharacterLength(std::string_view text, size_t index) {

@@ -12,15 +12,23 @@ bool ParseNumber(std::string_view text, int& value) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// Two decimal digits; from_chars alone would also take a sign ("-1").
+bool ParseTwoDigits(std::string_view text, int& value) {
+  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
+    return false;
+  value = (text[0] - '0') * 10 + (text[1] - '0');
+  return true;
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseClock(const std::string& text) {
   int hours, minutes, seconds, hundredths;
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  if (!ParseNumber(std::string_view(text).substr(0, 2), hours) ||
-      !ParseNumber(std::string_view(text).substr(3, 2), minutes) ||
-      !ParseNumber(std::string_view(text).substr(6, 2), seconds) ||
-      !ParseNumber(std::string_view(text).substr(9, 2), hundredths)) {
+  if (!ParseTwoDigits(std::string_view(text).substr(0, 2), hours) ||
+      !ParseTwoDigits(std::string_view(text).substr(3, 2), minutes) ||
+      !ParseTwoDigits(std::string_view(text).substr(6, 2), seconds) ||
+      !ParseTwoDigits(std::string_view(text).substr(9, 2), hundredths)) {
     return std::nullopt;
   }
   if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;

@@ -64,6 +64,11 @@ TEST(ShellEndToEnd, HostFaultsAreOneLineAndStatus1) {
   } cases[] = {
       {{"--frobnicate"}, "unknown option"},
       {{"--clock=25:00:00.00", "--script=bad-script"}, "--clock"},
+      {{"--clock=-1:00:00.00", "--script=bad-script"}, "--clock"},
+      {{"--clock=12:-1:00.00", "--script=bad-script"}, "--clock"},
+      {{"--clock=12:00:-1.00", "--script=bad-script"}, "--clock"},
+      {{"--clock=12:00:00.-1", "--script=bad-script"}, "--clock"},
+      {{"--clock=+1:00:00.00", "--script=bad-script"}, "--clock"},
       {{"--script=bad-script"}, "line 1"},
       {{"--script=missing"}, "missing"},
       {{"--drive=1:/tmp"}, "--drive"},
@@ -76,6 +81,40 @@ TEST(ShellEndToEnd, HostFaultsAreOneLineAndStatus1) {
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "") << c.mentions;
+  }
+}
+
+// Outside bytes quoted in a message reach the user's terminal only as \xNN: a script
+// or a name must not set the window title, write the clipboard or hide the message.
+TEST(ShellEndToEnd, MessagesQuoteOutsideBytesHarmlessly) {
+  TemporaryDirectory directory;
+  directory.Write("key-script", "key \x1B]0;owned\x07\n");
+  directory.Write("item-script", "\xC2\x9B" "2J\x1B]52;c;b3duZWQ=\x07\n");
+  directory.Write("type-script", "type \xC2\x85\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"--script=key-script"}, "unknown key '\\x1b]0;owned\\x07'"},
+      {{"--script=item-script"}, "unknown item '\\x9b2J\\x1b]52;c;b3duZWQ=\\x07'"},
+      {{"--script=type-script"}, "'\\x85' has no Shift-JIS form"},
+      {{"--script=missing\x1B[2J"}, "missing\\x1b[2J"},
+      {{"--frontend=\x1B[8m"}, "not '\\x1b[8m'"},
+      {{"--clock=\x9B" "8m"}, "not '\\x9b8m'"},
+      {{"--\x7F"}, "unknown option '--\\x7f'"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunTfquiz(c.arguments, directory.path());
+    EXPECT_EQ(run.status, 1) << c.shown;
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    for (size_t i = 0; i + 1 < run.err.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(run.err[i]);
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F && i > 0 &&
+                                                   static_cast<unsigned char>(run.err[i - 1]) ==
+                                                       0xC2))
+          << "control byte at " << i << " of " << run.err;
+    }
   }
 }
 
