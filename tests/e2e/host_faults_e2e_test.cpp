@@ -232,6 +232,57 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
   }
 }
 
+// A small file system of its own, mounted for the test and filled to the last block.
+class FullFileSystem {
+ public:
+  explicit FullFileSystem(const std::filesystem::path& mountPoint) : mountPoint_(mountPoint) {
+    std::filesystem::create_directories(mountPoint_);
+    if (geteuid() != 0) {
+      reason_ = "mounting a file system needs root";
+      return;
+    }
+    const std::string command = "mount -t tmpfs -o size=64k tfquiz-full '" + mountPoint_.string() +
+                                "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      reason_ = "tmpfs cannot be mounted here";
+      return;
+    }
+    mounted_ = true;
+    const int filler = open((mountPoint_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (filler >= 0 && write(filler, block.data(), block.size()) > 0) {
+    }
+    if (filler >= 0) close(filler);
+  }
+  ~FullFileSystem() {
+    if (mounted_) std::system(("umount '" + mountPoint_.string() + "'").c_str());
+  }
+  FullFileSystem(const FullFileSystem&) = delete;
+  FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+  // Why none could be mounted, or "".
+  const std::string& unavailable() const { return reason_; }
+
+ private:
+  std::filesystem::path mountPoint_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+TEST(HostFaultsEndToEnd, ASnapshotOnAFullDiskLeavesNoFileAndSaysWhy) {
+  TemporaryDirectory directory;
+  FullFileSystem full(directory.path() / "full");
+  if (!full.unavailable().empty()) GTEST_SKIP() << full.unavailable();
+  directory.Write("script", "snapshot full/menu.png\nkey 4\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tfquiz: cannot write full/menu.png: No space left on device\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path() / "full"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"filler"});
+}
+
 struct ClosedOutputCase {
   const char* name;
   std::vector<std::string> arguments;
