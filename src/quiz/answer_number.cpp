@@ -11,9 +11,10 @@ namespace tfquiz {
 
 namespace {
 
-// Written exponents beyond this decide nothing more: the value has long overflowed
-// or rounded to 0.
-constexpr int64_t kExponentCeiling = 1'000'000'000;
+// Written exponents beyond this decide nothing more: the shift of the point by the
+// field's own digits is below 2^63 (a file is shorter than that), so past 2^64 the
+// value has overflowed or rounded to 0 whatever the digits were.
+constexpr __int128 kExponentCeiling = static_cast<__int128>(1) << 64;
 
 constexpr bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
@@ -238,8 +239,9 @@ int16_t AnswerNumberReader::Finish() {
   if (form_ != Form::kDecimal) return static_cast<int16_t>(static_cast<uint16_t>(pattern_));
   if (significantDigitCount_ == 0) return 0;
 
-  // value = 0.<digits> * 10^pointPosition
-  const int64_t pointPosition = integerDigitShift_ + (exponentNegative_ ? -exponent_ : exponent_);
+  // value = 0.<digits> * 10^pointPosition, exact for any field a file can hold
+  const __int128 pointPosition =
+      integerDigitShift_ + (exponentNegative_ ? -exponent_ : exponent_);
   if (pointPosition > 6) RaiseError(error::kOverflow);  // at least 100000
   if (pointPosition < 0) return 0;                      // below 0.1
 

@@ -65,7 +65,7 @@ class AnswerNumberReader {
   int16_t errorNumber_ = 0;
   int significantDigitCount_ = 0;
   int64_t integerDigitShift_ = 0;  // 10's power of the first significant digit, + 1
-  int64_t exponent_ = 0;           // the written exponent, saturated
+  __int128 exponent_ = 0;          // the written exponent, saturated
   uint32_t pattern_ = 0;           // &H / &O digits
   std::array<char, kMaxSignificantDigits> significantDigits_{};
 };

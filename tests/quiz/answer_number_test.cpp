@@ -258,5 +258,42 @@ TEST(AnswerNumberReaderTest, EndlessBlanksBetweenDigitsStillJoinThem) {
   EXPECT_EQ(reader.Finish(), 12);
 }
 
+// More leading zeros behind the point than any exponent the reader could keep before:
+// the written exponent moves the point back, exactly.
+TEST(AnswerNumberReaderTest, ABillionLeadingZerosAreOutweighedByTheExponent) {
+  constexpr int64_t kZeros = 1'000'000'001;
+  struct Case {
+    const char* exponent;  // 0.1 * 10^(exponent - kZeros)
+    int16_t value;
+    int16_t errorNumber;
+  } cases[] = {
+      {"E1000000002", 1, 0},
+      {"E1000000006", 10'000, 0},
+      {"E1000000007", 0, error::kOverflow},
+      {"E1000000001", 0, 0},
+      {"E+1000000003", 10, 0},
+  };
+  // The zeros take seconds to feed; every case goes on from one copy of the reader.
+  AnswerNumberReader zeros;
+  zeros.Feed('.');
+  for (int64_t i = 0; i < kZeros; ++i) zeros.Feed('0');
+  zeros.Feed('1');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exponent);
+    AnswerNumberReader reader = zeros;
+    for (const char* at = c.exponent; *at; ++at) reader.Feed(static_cast<uint8_t>(*at));
+    if (c.errorNumber != 0) {
+      try {
+        reader.Finish();
+        ADD_FAILURE() << "no error";
+      } catch (const RunTimeError& raised) {
+        EXPECT_EQ(raised.number(), c.errorNumber);
+      }
+    } else {
+      EXPECT_EQ(reader.Finish(), c.value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz
