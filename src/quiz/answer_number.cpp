@@ -240,8 +240,7 @@ int16_t AnswerNumberReader::Finish() {
   if (significantDigitCount_ == 0) return 0;
 
   // value = 0.<digits> * 10^pointPosition, exact for any field a file can hold
-  const __int128 pointPosition =
-      integerDigitShift_ + (exponentNegative_ ? -exponent_ : exponent_);
+  const __int128 pointPosition = integerDigitShift_ + (exponentNegative_ ? -exponent_ : exponent_);
   if (pointPosition > 6) RaiseError(error::kOverflow);  // at least 100000
   if (pointPosition < 0) return 0;                      // below 0.1
 

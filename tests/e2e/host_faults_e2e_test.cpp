@@ -241,8 +241,8 @@ class FullFileSystem {
       reason_ = "mounting a file system needs root";
       return;
     }
-    const std::string command = "mount -t tmpfs -o size=64k tfquiz-full '" + mountPoint_.string() +
-                                "' 2>/dev/null";
+    const std::string command =
+        "mount -t tmpfs -o size=64k tfquiz-full '" + mountPoint_.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) {
       reason_ = "tmpfs cannot be mounted here";
       return;

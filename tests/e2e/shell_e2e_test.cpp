@@ -2,6 +2,9 @@
 // on row 25, and the quit.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/run_program.h"
 
@@ -84,12 +87,36 @@ TEST(ShellEndToEnd, HostFaultsAreOneLineAndStatus1) {
   }
 }
 
+// A reader that went away is the Unix convention's SIGPIPE, as the manual says, not a
+// host fault with a message.
+TEST(ShellEndToEnd, AClosedPipeEndsTheCheckerBySigpipe) {
+  TemporaryDirectory directory;
+  directory.Write("TF.QST", "a,1\r\n");
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.path().c_str()) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);
+    execl(TF_BINARY, TF_BINARY, "--check", "TF.QST", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+}
+
 // Outside bytes quoted in a message reach the user's terminal only as \xNN: a script
 // or a name must not set the window title, write the clipboard or hide the message.
 TEST(ShellEndToEnd, MessagesQuoteOutsideBytesHarmlessly) {
   TemporaryDirectory directory;
   directory.Write("key-script", "key \x1B]0;owned\x07\n");
-  directory.Write("item-script", "\xC2\x9B" "2J\x1B]52;c;b3duZWQ=\x07\n");
+  directory.Write("item-script",
+                  "\xC2\x9B"
+                  "2J\x1B]52;c;b3duZWQ=\x07\n");
   directory.Write("type-script", "type \xC2\x85\n");
   struct Case {
     std::vector<std::string> arguments;
@@ -100,7 +127,9 @@ TEST(ShellEndToEnd, MessagesQuoteOutsideBytesHarmlessly) {
       {{"--script=type-script"}, "'\\x85' has no Shift-JIS form"},
       {{"--script=missing\x1B[2J"}, "missing\\x1b[2J"},
       {{"--frontend=\x1B[8m"}, "not '\\x1b[8m'"},
-      {{"--clock=\x9B" "8m"}, "not '\\x9b8m'"},
+      {{"--clock=\x9B"
+        "8m"},
+       "not '\\x9b8m'"},
       {{"--\x7F"}, "unknown option '--\\x7f'"},
   };
   for (const Case& c : cases) {
@@ -110,9 +139,9 @@ TEST(ShellEndToEnd, MessagesQuoteOutsideBytesHarmlessly) {
     ASSERT_FALSE(run.err.empty());
     for (size_t i = 0; i + 1 < run.err.size(); ++i) {
       const auto byte = static_cast<unsigned char>(run.err[i]);
-      EXPECT_FALSE(byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F && i > 0 &&
-                                                   static_cast<unsigned char>(run.err[i - 1]) ==
-                                                       0xC2))
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7F ||
+                   (byte >= 0x80 && byte <= 0x9F && i > 0 &&
+                    static_cast<unsigned char>(run.err[i - 1]) == 0xC2))
           << "control byte at " << i << " of " << run.err;
     }
   }

@@ -267,11 +267,8 @@ TEST(AnswerNumberReaderTest, ABillionLeadingZerosAreOutweighedByTheExponent) {
     int16_t value;
     int16_t errorNumber;
   } cases[] = {
-      {"E1000000002", 1, 0},
-      {"E1000000006", 10'000, 0},
-      {"E1000000007", 0, error::kOverflow},
-      {"E1000000001", 0, 0},
-      {"E+1000000003", 10, 0},
+      {"E1000000002", 1, 0}, {"E1000000006", 10'000, 0}, {"E1000000007", 0, error::kOverflow},
+      {"E1000000001", 0, 0}, {"E+1000000003", 10, 0},
   };
   // The zeros take seconds to feed; every case goes on from one copy of the reader.
   AnswerNumberReader zeros;

@@ -72,10 +72,10 @@ std::string EncodeInto(const Frame& frame, PngOutput& output) {
 int CreateTemporaryBeside(const std::string& hostPath, std::string& temporaryPath) {
   const std::filesystem::path target(hostPath);
   for (int attempt = 0;; ++attempt) {
-    temporaryPath = (target.parent_path() / ("." + target.filename().string() + "." +
-                                             std::to_string(getpid()) + "-" +
-                                             std::to_string(attempt) + ".tmp"))
-                        .string();
+    temporaryPath =
+        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) +
+                                 "-" + std::to_string(attempt) + ".tmp"))
+            .string();
     const int descriptor =
         open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0 || errno != EEXIST || attempt >= 100) return descriptor;
