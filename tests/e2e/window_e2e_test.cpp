@@ -15,6 +15,8 @@
 #include "e2e/x11_test_client.h"
 #include "platform/audio/waveform_analysis.h"
 #include "platform/text/host_text.h"
+#include "support/full_file_system.h"
+#include "support/process_state.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -432,6 +434,103 @@ TEST_F(WindowEndToEnd, AFailedRequestOnTheDisplayDoesNotEndTheProgram) {
       << "the file change is asked for; " << program.err();
   CloseWindow();
   EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+}
+
+// The loader still busy when the signal comes: a read the kernel cannot interrupt or
+// a parse of gigabytes. The program must end within a second all the same.
+TEST_F(WindowEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
+  struct Case {
+    const char* name;
+    const char* tail;
+    const char* hostFile;  // "": BIG.QST in the directory
+    bool waitForBlockedRead;
+    std::string (*unavailable)();
+    int signalNumber;
+    int exitStatus;
+  } cases[] = {
+      {"parse, SIGTERM", "/DBIG.QST", "", false, [] { return std::string(); }, SIGTERM, 143},
+      {"kmsg, SIGINT", "/DC:\\PROC\\KMSG", "/proc/kmsg", true, KmsgUnavailableReason, SIGINT, 130},
+  };
+  // One text, then an answer field of 2 GiB of NUL bytes, scanned without a wait.
+  const std::filesystem::path big = directory_.Write("BIG.QST", "a,");
+  std::filesystem::resize_file(big, 2ull << 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (const std::string reason = c.unavailable(); !reason.empty()) {
+      std::printf("[ SKIPPED  ] %s: %s\n", c.name, reason.c_str());
+      continue;
+    }
+    const std::filesystem::path file = *c.hostFile ? std::filesystem::path(c.hostFile) : big;
+    // The menu names the file; the harness shows it first.
+    directory_.Write("menu-script", "snapshot menu-of-file.png\nkey 4\n");
+    ProgramRun headless = RunTfquiz({"--script=menu-script", c.tail}, directory_.path());
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    WindowProgram& program =
+        StartWindow({"--scale=1", c.tail}, {"SDL_AUDIODRIVER=dummy"}, "menu-of-file.png");
+    ASSERT_NE(window_, 0u);
+    bool reached = false;
+    // The kernel's log may hold more than one text takes; a later load reads on.
+    for (int attempt = 0; attempt < 10 && !reached; ++attempt) {
+      program.Key("1");
+      reached = WaitUntil(
+          [&] {
+            const std::optional<int> fd = DescriptorOn(program.pid(), file);
+            return fd && (!c.waitForBlockedRead || SleepsInReadOf(program.pid(), *fd));
+          },
+          seconds(3));
+    }
+    ASSERT_TRUE(reached) << "the program never came to read " << file;
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(program.pid(), c.signalNumber);
+    EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(1));
+  }
+}
+
+// F12 on a full disk: each press says why in one line, and no file is left behind.
+TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
+  const std::filesystem::path fullDirectory = directory_.path() / "full";
+  FullFileSystem full(fullDirectory);
+  if (!full.unavailable().empty()) GTEST_SKIP() << full.unavailable();
+  const std::filesystem::path errPath = directory_.path() / "window-stderr";
+  // The program works in the full directory; its messages go where there is room.
+  const pid_t pid = StartChild({TF_BINARY, "--scale=1"}, fullDirectory,
+                               {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY=", "DAT=",
+                                "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                               {}, errPath);
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string found =
+            Xdotool(display_->name(), {"search", "--onlyvisible", "--pid", std::to_string(pid)});
+        if (!found.empty()) window = std::stoul(found);
+        return window != 0;
+      },
+      seconds(10)));
+  Xdotool(display_->name(), {"windowfocus", "--sync", std::to_string(window)});
+  const std::string line = "tfquiz: no screenshot: cannot write ";
+  for (int press = 1; press <= 3; ++press) {
+    Xdotool(display_->name(), {"key", "F12"});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::string err = ReadFile(errPath);
+          return std::count(err.begin(), err.end(), '\n') == press;
+        },
+        seconds(5)))
+        << ReadFile(errPath);
+  }
+  Xdotool(display_->name(), {"key", "4"});
+  EXPECT_EQ(WaitForChild(pid, seconds(5)), 0);
+  const std::string err = ReadFile(errPath);
+  size_t lines = 0;
+  for (size_t at = 0; (at = err.find(line, at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 3u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+  EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(fullDirectory))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"filler"});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_host.h"
 
+#include "platform/text/control_escapes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -374,7 +376,8 @@ void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
     std::string name = SaveScreenshot(frame_, std::filesystem::current_path(), std::time(nullptr));
     messages_ << "tfquiz: screenshot saved as " << name << "\n";
   } catch (const std::exception& failure) {
-    messages_ << "tfquiz: no screenshot: " << failure.what() << "\n";
+    // The working directory's name is outside text.
+    messages_ << "tfquiz: no screenshot: " << EscapeControls(failure.what()) << "\n";
   }
   messages_.flush();
 }
