@@ -1,7 +1,5 @@
 #include "platform/sdl/window_host.h"
 
-#include "platform/text/control_escapes.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/picture_geometry.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/text/control_escapes.h"
 
 namespace tfquiz {
 namespace {
