@@ -233,6 +233,20 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
   }
 }
 
+// A snapshot replaces its file whole, but a link stays a link to the new picture.
+// (A FIFO is written into as it is; the tests that hold the program on one show it.)
+TEST(HostFaultsEndToEnd, ASnapshotThroughALink) {
+  TemporaryDirectory directory;
+  std::filesystem::create_directories(directory.path() / "pictures");
+  std::filesystem::create_symlink("pictures/menu.png", directory.path() / "link.png");
+  directory.Write("script", "snapshot link.png\nkey 4\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(directory.path() / "link.png"));
+  const std::string picture = ReadFile(directory.path() / "pictures/menu.png");
+  EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1A\n");
+}
+
 TEST(HostFaultsEndToEnd, ASnapshotOnAFullDiskLeavesNoFileAndSaysWhy) {
   TemporaryDirectory directory;
   FullFileSystem full(directory.path() / "full");

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -89,15 +91,34 @@ int CreateTemporaryBeside(const std::string& hostPath, std::string& temporaryPat
 }  // namespace
 
 void WritePng(const Frame& frame, const std::string& hostPath) {
-  // The picture appears whole under its name or not at all: a full disk leaves
-  // neither an empty file nor half a picture behind.
+  struct stat status {};
+  if (stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // A pipe or a device (/dev/stdout) takes the picture as it is written; renaming
+    // over it would replace it.
+    PngOutput output;
+    do {
+      output.descriptor = open(hostPath.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (output.descriptor < 0 && errno == EINTR);
+    if (output.descriptor < 0) Fail(hostPath, std::strerror(errno));
+    std::string reason = EncodeInto(frame, output);
+    if (close(output.descriptor) != 0 && reason.empty()) reason = std::strerror(errno);
+    if (!reason.empty()) Fail(hostPath, reason);
+    return;
+  }
+  // A file appears whole under its name or not at all: a full disk leaves neither an
+  // empty file nor half a picture behind. A link is followed, so it keeps its target.
+  std::string targetPath = hostPath;
+  if (char* resolved = realpath(hostPath.c_str(), nullptr)) {
+    targetPath = resolved;
+    std::free(resolved);
+  }
   std::string temporaryPath;
   PngOutput output;
-  output.descriptor = CreateTemporaryBeside(hostPath, temporaryPath);
+  output.descriptor = CreateTemporaryBeside(targetPath, temporaryPath);
   if (output.descriptor < 0) Fail(hostPath, std::strerror(errno));
   std::string reason = EncodeInto(frame, output);
   if (close(output.descriptor) != 0 && reason.empty()) reason = std::strerror(errno);
-  if (reason.empty() && std::rename(temporaryPath.c_str(), hostPath.c_str()) != 0)
+  if (reason.empty() && std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
     reason = std::strerror(errno);
   if (!reason.empty()) {
     unlink(temporaryPath.c_str());
