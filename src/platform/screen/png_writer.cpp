@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -84,6 +83,19 @@ int CreateTemporaryBeside(const std::string& hostPath, std::string& temporaryPat
   }
 }
 
+// The file a chain of symbolic links ends at, which need not exist yet.
+std::string LinkTarget(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  fs::path target(hostPath);
+  std::error_code error;
+  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++hop) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.string();
+}
+
 [[noreturn]] void Fail(const std::string& hostPath, const std::string& reason) {
   throw std::runtime_error("cannot write " + hostPath + ": " + reason);
 }
@@ -107,11 +119,7 @@ void WritePng(const Frame& frame, const std::string& hostPath) {
   }
   // A file appears whole under its name or not at all: a full disk leaves neither an
   // empty file nor half a picture behind. A link is followed, so it keeps its target.
-  std::string targetPath = hostPath;
-  if (char* resolved = realpath(hostPath.c_str(), nullptr)) {
-    targetPath = resolved;
-    std::free(resolved);
-  }
+  const std::string targetPath = LinkTarget(hostPath);
   std::string temporaryPath;
   PngOutput output;
   output.descriptor = CreateTemporaryBeside(targetPath, temporaryPath);
