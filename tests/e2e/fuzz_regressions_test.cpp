@@ -33,6 +33,8 @@
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_file_system.h"
+#include "platform/font/bitmap_strike_font.h"
+#include "platform/font/font_directory.h"
 #include "platform/headless/headless_script.h"
 #include "platform/run_time_error.h"
 #include "platform/sound/music_parser.h"
@@ -59,6 +61,11 @@ namespace replay_command_tail {
 #define LLVMFuzzerTestOneInput ReplayDosPath
 namespace replay_dos_path {
 #include "../../fuzz/dos_path_fuzz.cpp"
+}
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput ReplayFont
+namespace replay_font {
+#include "../../fuzz/font_fuzz.cpp"
 }
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput ReplayHeadlessScript
@@ -99,6 +106,7 @@ const FuzzTarget kTargets[] = {
     {"answer_number_fuzz", replay_answer_number::ReplayAnswerNumber},
     {"command_tail_fuzz", replay_command_tail::ReplayCommandTail},
     {"dos_path_fuzz", replay_dos_path::ReplayDosPath},
+    {"font_fuzz", replay_font::ReplayFont},
     {"headless_script_fuzz", replay_headless_script::ReplayHeadlessScript},
     {"music_parser_fuzz", replay_music_parser::ReplayMusicParser},
     {"question_loader_fuzz", replay_question_loader::ReplayQuestionLoader},

@@ -83,6 +83,9 @@ class XtermRun {
       : display_(display.name()) {
     directory_.Write("run.sh", "cd " + directory_.path().string() +
                                    "\n"
+                                   // Ctrl+C reaches the whole foreground group; the
+                                   // shell stays to report.
+                                   "trap : INT\n"
                                    "COLORTERM=truecolor \"$@\"\n"
                                    "echo $? > status.tmp; mv status.tmp status\n");
     std::vector<std::string> argv = {
