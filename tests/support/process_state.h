@@ -8,13 +8,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace tfquiz::testing {
 
@@ -51,16 +48,6 @@ inline bool AnyProcessHasOpen(const std::filesystem::path& file) {
     if (DescriptorOn(static_cast<pid_t>(std::stol(name)), file)) return true;
   }
   return false;
-}
-
-// Polls condition until it holds or timeout passes; whether it held.
-inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto giveUp = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 // The reason a blocked read of /proc/kmsg cannot be tried here, or "" when it can.
