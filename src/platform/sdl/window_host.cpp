@@ -114,8 +114,6 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                                  kFrameWidth * scale, kFrameHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) Unavailable("cannot open a window");
-  // Never less than one whole picture: smaller, its dots would no longer read.
-  SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
 
   renderer_.reset(
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
@@ -135,6 +133,8 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   x11_ = X11Window::Of(window_.get());
   if (x11_) x11_->SetName(kWindowTitle);
   SetWindowIcon(window_.get());
+  // Never less than one whole picture: smaller, its dots would no longer read.
+  SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
   if (scaling_ == PictureScaling::Fit && settings.scale == 0) OpenInFit();
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen) SetFullscreen(true);
