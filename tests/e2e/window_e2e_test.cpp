@@ -514,6 +514,78 @@ TEST_F(WindowEndToEnd, AFailedRequestOnTheDisplayDoesNotEndTheProgram) {
   EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
 }
 
+// The samples SDL's disk driver has written to path, waiting until there are at least
+// wanted of them; nothing when they do not come within the timeout.
+std::optional<std::vector<int16_t>> DiskSamples(const std::filesystem::path& path, int64_t wanted,
+                                                milliseconds timeout = seconds(30)) {
+  bool written = WaitUntil(
+      [&] {
+        std::error_code error;
+        uintmax_t bytes = std::filesystem::file_size(path, error);
+        return !error && bytes >= static_cast<uintmax_t>(wanted) * 2;
+      },
+      timeout);
+  if (!written) return std::nullopt;
+  std::string raw = ReadFile(path);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST_F(WindowEndToEnd, F9MutesAndUnmutesAndTheTimingStaysTheSame) {
+  directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
+  ProgramRun headless = RunHeadless(
+      "snapshot menu.png\nkey 1\nsnapshot question1.png\n"
+      "wait 0.5\nkey 1\nsnapshot right.png\n"
+      "key Space\nsnapshot question2.png\n"
+      "key 2\nsnapshot wrong.png\n"
+      "key Esc\nsound\n"
+      "key Space\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  // The closing sweep, E-C for the right answer, C for the wrong one, then the results.
+  std::vector<std::vector<TimelineEntry>> runs = UnbrokenRuns(SoundTimeline(headless));
+  ASSERT_GE(runs.size(), 4u) << headless.out;
+  const TimelineEntry& wrongNote = runs[3][0];
+  double rightTuneSeconds =
+      runs[2].back().startSeconds + runs[2].back().lengthSeconds - runs[1][0].startSeconds;
+
+  std::filesystem::path audioPath = directory_.path() / "beeper.raw";
+  WindowProgram& program =
+      StartWindow({"--scale=1"},
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  program.Key("F9");
+  program.Key("1");
+  // Muted, the sweep takes its time all the same: the question follows it.
+  EXPECT_EQ(WaitForPicture("question1.png", 1), "");
+  program.Key("1");
+  EXPECT_EQ(WaitForPicture("right.png", 1), "");
+  // The right answer's tune plays out unheard before the sound comes back.
+  std::optional<std::vector<int16_t>> mutedPart = DiskSamples(audioPath, 0);
+  ASSERT_TRUE(mutedPart);
+  ASSERT_TRUE(DiskSamples(
+      audioPath, static_cast<int64_t>(mutedPart->size()) + Samples(rightTuneSeconds + 0.2)));
+  program.Key("F9");
+  program.Key("space");
+  EXPECT_EQ(WaitForPicture("question2.png", 1), "");
+  program.Key("2");
+  EXPECT_EQ(WaitForPicture("wrong.png", 1), "");
+  std::optional<std::vector<int16_t>> atWrong = DiskSamples(audioPath, 0);
+  ASSERT_TRUE(atWrong);
+  std::optional<std::vector<int16_t>> samples = DiskSamples(
+      audioPath, static_cast<int64_t>(atWrong->size()) + Samples(wrongNote.lengthSeconds + 0.2));
+  ASSERT_TRUE(samples);
+  CloseWindow();
+  ASSERT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+
+  // Heard: the wrong answer's note alone, whole, at its pitch.
+  std::vector<SoundSpan> spans = FindSoundSpans(*samples, 24);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(MeasuredFrequencyHz(*samples, spans[0].begin, spans[0].end, kDiskSampleRateHz),
+              wrongNote.frequencyHz, wrongNote.frequencyHz * 0.003);
+  EXPECT_NEAR(spans[0].length(), Samples(wrongNote.soundingSeconds), 2);
+}
+
 // The test's X server has no window manager, and a screen of this size.
 constexpr int kScreenWidth = 1400;
 constexpr int kScreenHeight = 900;

@@ -86,6 +86,8 @@ class SdlBeeper : public BeeperAudio {
     }
   }
 
+  bool Muted() const override { return muted_; }
+
   void Rest() override {
     if (device_ == 0 || !mayRest_ || Now() < RestFromNs()) return;
     CloseDevice();
