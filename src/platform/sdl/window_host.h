@@ -49,6 +49,8 @@ class WindowHost : public Host {
   // and the notice of its own on show.
   const std::string& composition() const { return composition_; }
   const std::string& notice() const { return notice_; }
+  // The picture with the overlays, as last handed to the screen.
+  const Frame& shownPicture() const { return uploadedFrame_; }
   uint64_t presentCount() const { return presentCount_; }
   SDL_Window* window() const { return window_.get(); }
 

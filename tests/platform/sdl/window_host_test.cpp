@@ -166,6 +166,17 @@ TEST_F(WindowHostTest, TheUnfinishedCompositionShowsAtTheCursorUnderlinedAndNeve
   EXPECT_EQ(host.composition(), "もんだい");
   EXPECT_TRUE(host.shownFrame().pixels == before.pixels) << "the machine's picture is untouched";
   EXPECT_EQ(machine.text.cell(25, 13).first, ' ');
+  // On screen: four full-width glyphs from column 13 of row 25, a line under them all.
+  const Frame& shown = host.shownPicture();
+  const Rgb white{255, 255, 255};
+  int left = 12 * 8, top = 24 * 16;
+  for (int x = left; x < left + 4 * 16; ++x) {
+    EXPECT_EQ(shown.at(x, top + 15), white) << "underline at x " << x;
+    bool glyphDot = (0x0FF0 >> (15 - (x - left) % 16)) & 1;
+    EXPECT_EQ(shown.at(x, top + 5) == white, glyphDot) << "glyph at x " << x;
+  }
+  EXPECT_EQ(shown.at(left + 4 * 16, top + 15), before.at(left + 4 * 16, top + 15)) << "no further";
+  EXPECT_EQ(shown.at(left - 1, top + 15), before.at(left - 1, top + 15));
   // The committed text ends the composition; ending the line drops an unfinished one.
   PushText(SDL_TEXTINPUT, "問題");
   PumpNow();
