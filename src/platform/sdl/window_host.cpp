@@ -135,7 +135,7 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   SetWindowIcon(window_.get());
   // Never less than one whole picture: smaller, its dots would no longer read.
   SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
-  if (scaling_ == PictureScaling::Fit && settings.scale == 0) OpenInFit();
+  if (scaling_ == PictureScaling::Fit) OpenInFit();
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen) SetFullscreen(true);
 
@@ -362,9 +362,13 @@ void WindowHost::ShowDisplay(Machine& machine) {
   }
   ShownState state{machine.text.generation(), machine.graphics.generation(),
                    VisiblePhase(machine.text, nowNs), overlayGeneration_};
+  PlaceTextInput(machine.text);
   if (state != shown_) {
-    ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
-    PlaceTextInput(machine.text);
+    // A change of the overlays alone leaves the machine's picture as it is.
+    ShownState machineState = state;
+    machineState.overlayGeneration = shown_.overlayGeneration;
+    if (machineState != shown_)
+      ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
     UploadFrame(PictureToShow());
     shown_ = state;
     presentWaiting_ = true;
