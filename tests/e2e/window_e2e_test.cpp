@@ -586,6 +586,37 @@ TEST_F(WindowEndToEnd, F9MutesAndUnmutesAndTheTimingStaysTheSame) {
   EXPECT_NEAR(spans[0].length(), Samples(wrongNote.soundingSeconds), 2);
 }
 
+TEST_F(WindowEndToEnd, F9GivesTheSoundBackToAProgramStartedMuted) {
+  directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
+  ProgramRun headless = RunHeadless(
+      "snapshot menu.png\nkey 1\nsnapshot question1.png\nkey Esc\n"
+      "sound\nkey 1\nkey Esc\nkey Space\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::vector<std::vector<TimelineEntry>> runs = UnbrokenRuns(SoundTimeline(headless));
+  ASSERT_FALSE(runs.empty());
+  const std::vector<TimelineEntry>& sweep = runs[0];
+  double sweepSeconds =
+      sweep.back().startSeconds + sweep.back().soundingSeconds - sweep[0].startSeconds;
+
+  std::filesystem::path audioPath = directory_.path() / "beeper.raw";
+  WindowProgram& program =
+      StartWindow({"--scale=1", "--mute"},
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  EXPECT_FALSE(std::filesystem::exists(audioPath)) << "muted from the start: no device";
+  program.Key("F9");
+  program.Key("1");
+  EXPECT_EQ(WaitForPicture("question1.png", 1), "");
+  std::optional<std::vector<int16_t>> samples = DiskSamples(audioPath, Samples(sweepSeconds + 0.5));
+  ASSERT_TRUE(samples);
+  CloseWindow();
+  ASSERT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  // The whole sweep is heard, from its first tone on.
+  std::vector<SoundSpan> spans = FindSoundSpans(*samples, 24);
+  ASSERT_FALSE(spans.empty());
+  EXPECT_NEAR(spans[0].length(), Samples(sweepSeconds), 10);
+}
+
 // The test's X server has no window manager, and a screen of this size.
 constexpr int kScreenWidth = 1400;
 constexpr int kScreenHeight = 900;
