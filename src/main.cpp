@@ -150,8 +150,10 @@ int Run(const std::vector<std::string>& arguments) {
   };
   if (frontend == FrontendChoice::Window) {
     try {
-      return RunInWindow(WindowSettings{options.scale, options.fullscreen, options.mute}, *glyphs,
-                         runProgram);
+      return RunInWindow(
+          WindowSettings{options.scale, options.fullscreen, options.mute,
+                         options.scaleToFit ? PictureScaling::Fit : PictureScaling::WholeMultiples},
+          *glyphs, runProgram);
     } catch (const WindowUnavailable& unavailable) {
       // Asked for by name: that is a fault. Chosen because a display seemed to be there:
       // the terminal will do.

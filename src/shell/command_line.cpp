@@ -75,8 +75,12 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
       }
       options.drives.emplace_back(static_cast<char>(letter & ~0x20), value->substr(2));
     } else if (auto value = valueOf(argument, "--scale")) {
-      if (!ParseNumber(*value, options.scale) || options.scale < 1 || options.scale > 16) {
-        throw OptionError("--scale must be a whole number from 1 to 16, not '" + *value + "'");
+      options.scaleToFit = *value == "fit";
+      if (options.scaleToFit) {
+        options.scale = 0;
+      } else if (!ParseNumber(*value, options.scale) || options.scale < 1 || options.scale > 16) {
+        throw OptionError("--scale must be fit or a whole number from 1 to 16, not '" + *value +
+                          "'");
       }
     } else if (auto value = valueOf(argument, "--ambiguous-width")) {
       if (*value == "auto")
@@ -127,7 +131,9 @@ std::string HelpText() {
          "  --script=FILE      run headless with the keys and dumps of FILE\n"
          "  --clock=HH:MM:SS.hh  time of day at start, headless (default 12:00:00.00)\n"
          "  --drive=X:DIR      mount host directory DIR as DOS drive X (repeatable)\n"
-         "  --scale=N          window size as a multiple of 640x400 (1 to 16)\n"
+         "  --scale=N          window size as a multiple of 640x400 (1 to 16, at most\n"
+         "                     what fits the screen)\n"
+         "  --scale=fit        the picture as large as the window, at any ratio\n"
          "  --fullscreen       start the window in full screen\n"
          "  --mute             no sound; every timing stays the same\n"
          "  --ambiguous-width=auto|narrow|wide  how wide the terminal draws characters\n"
@@ -137,8 +143,9 @@ std::string HelpText() {
          "  --help, --version  this text, the version\n"
          "\n"
          "Keys: menu 1 to 4 (Enter is 1, Q and Esc are 4); answers 1 and 2; Esc or E\n"
-         "after an answer stops the test. Window: F11 or Alt+Enter full screen, F12\n"
-         "screenshot. Terminal: Ctrl+C ends the program, Ctrl+Z suspends it.\n"
+         "after an answer stops the test. F9 turns the sound off and on. Window: F11 or\n"
+         "Alt+Enter full screen, F12 screenshot. Terminal: Ctrl+C ends the program,\n"
+         "Ctrl+Z suspends it.\n"
          "\n"
          "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
          "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"

@@ -18,7 +18,8 @@ struct HostOptions {
   std::string scriptPath;
   int32_t clockCentiseconds = 12 * 360'000;  // 12:00:00.00
   std::vector<std::pair<char, std::string>> drives;
-  int scale = 0;  // 0: the largest that fits
+  int scale = 0;            // 0: the largest that fits
+  bool scaleToFit = false;  // --scale=fit
   bool fullscreen = false;
   bool mute = false;
   AmbiguousWidthChoice ambiguousWidth = AmbiguousWidthChoice::Automatic;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <regex>
 #include <sstream>
 
 #include "e2e/window_program.h"
@@ -57,16 +59,26 @@ std::optional<CapturedImage> ReadPng(const std::filesystem::path& path) {
   return picture;
 }
 
-// The picture in a window scale times its size, back at 640 x 400; nothing unless
-// every block of scale x scale pixels is of one colour, as nearest-neighbour gives.
-std::optional<CapturedImage> ScaledBack(const CapturedImage& window, int scale) {
-  if (window.width != kWidth * scale || window.height != kHeight * scale) return std::nullopt;
+// The picture shown at (x, y) in a window, scale times its size, back at 640 x 400;
+// nothing unless every block of scale x scale pixels is of one colour, as
+// nearest-neighbour gives, and the window is black around it.
+std::optional<CapturedImage> ScaledBackAt(const CapturedImage& window, int left, int top,
+                                          int scale) {
+  if (left < 0 || top < 0 || left + kWidth * scale > window.width ||
+      top + kHeight * scale > window.height) {
+    return std::nullopt;
+  }
   CapturedImage picture{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)};
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
       const uint8_t* from = &window.rgb[(static_cast<size_t>(y) * window.width + x) * 3];
-      uint8_t* to = &picture.rgb[(static_cast<size_t>(y / scale) * kWidth + x / scale) * 3];
-      if (x % scale == 0 && y % scale == 0) {
+      int px = x - left, py = y - top;
+      if (px < 0 || py < 0 || px >= kWidth * scale || py >= kHeight * scale) {
+        if (from[0] || from[1] || from[2]) return std::nullopt;
+        continue;
+      }
+      uint8_t* to = &picture.rgb[(static_cast<size_t>(py / scale) * kWidth + px / scale) * 3];
+      if (px % scale == 0 && py % scale == 0) {
         std::copy(from, from + 3, to);
       } else if (!std::equal(from, from + 3, to)) {
         return std::nullopt;
@@ -74,6 +86,12 @@ std::optional<CapturedImage> ScaledBack(const CapturedImage& window, int scale) 
     }
   }
   return picture;
+}
+
+// The picture in a window scale times its size, back at 640 x 400.
+std::optional<CapturedImage> ScaledBack(const CapturedImage& window, int scale) {
+  if (window.width != kWidth * scale || window.height != kHeight * scale) return std::nullopt;
+  return ScaledBackAt(window, 0, 0, scale);
 }
 
 // Where two pictures differ, for a failure message; empty when they are the same
@@ -126,29 +144,39 @@ class WindowEndToEnd : public ::testing::Test {
   WindowProgram& StartWindow(const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment,
                              const std::string& firstSnapshot) {
+    std::optional<CapturedImage> expected = ReadPng(directory_.path() / firstSnapshot);
+    return StartWindowShowing(arguments, environment, [&](unsigned long window) {
+      return PictureDifference(window, expected, ScaleOf(arguments));
+    });
+  }
+
+  // The same, with what the window must show first told by shown: "" when it does.
+  WindowProgram& StartWindowShowing(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment,
+                                    const std::function<std::string(unsigned long)>& shown) {
     program_.emplace(display_->name(), arguments, directory_.path(), environment);
     window_ = 0;
     std::string last = "no window";
-    std::optional<CapturedImage> expected = ReadPng(directory_.path() / firstSnapshot);
     WaitUntil(
         [&] {
           if (program_->Exited(milliseconds(0))) return true;
           unsigned long window = x11_->ViewableWindowOf(program_->pid());
           if (window == 0) return false;
-          last = PictureDifference(window, expected, ScaleOf(arguments));
+          last = shown(window);
           if (!last.empty()) return false;
           window_ = window;
           return true;
         },
         kStartTimeout, milliseconds(30));
-    EXPECT_NE(window_, 0u) << firstSnapshot << ": " << last << "; " << program_->err();
+    EXPECT_NE(window_, 0u) << last << "; " << program_->err();
     if (window_ != 0) program_->Focus(window_);
     return *program_;
   }
 
   static int ScaleOf(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
-      if (argument.rfind("--scale=", 0) == 0) return std::stoi(argument.substr(8));
+      if (argument.rfind("--scale=", 0) == 0 && argument != "--scale=fit")
+        return std::stoi(argument.substr(8));
     }
     return 1;
   }
@@ -177,6 +205,58 @@ class WindowEndToEnd : public ::testing::Test {
         },
         timeout, milliseconds(30));
     return shown ? "" : snapshot + ": " + last;
+  }
+
+  // "" when the window, of the given size, shows the picture at (x, y), scale times
+  // its size, black around it; else what differs.
+  std::string PictureInDifference(unsigned long window,
+                                  const std::optional<CapturedImage>& expected, int windowWidth,
+                                  int windowHeight, int x, int y, int scale) {
+    if (!expected) return "the harness wrote no snapshot";
+    std::optional<CapturedImage> seen = x11_->Capture(window);
+    if (!seen) return "nothing captured";
+    if (seen->width != windowWidth || seen->height != windowHeight)
+      return "a window of " + std::to_string(seen->width) + "x" + std::to_string(seen->height);
+    std::optional<CapturedImage> picture = ScaledBackAt(*seen, x, y, scale);
+    if (!picture) {
+      return "not the picture at " + std::to_string(scale) + " times at " + std::to_string(x) +
+             "," + std::to_string(y) + " with black around it";
+    }
+    return Differences(*picture, *expected);
+  }
+
+  std::string WaitForPictureIn(const std::string& snapshot, int windowWidth, int windowHeight,
+                               int x, int y, int scale, milliseconds timeout = kPictureTimeout) {
+    std::optional<CapturedImage> expected = ReadPng(directory_.path() / snapshot);
+    std::string last;
+    bool shown = WaitUntil(
+        [&] {
+          last = PictureInDifference(window_, expected, windowWidth, windowHeight, x, y, scale);
+          return last.empty();
+        },
+        timeout, milliseconds(30));
+    return shown ? "" : snapshot + ": " + last;
+  }
+
+  // Waits until the program's standard error holds a whole line starting with prefix,
+  // after as many earlier ones as skipped; the rest of that line, or nothing after the
+  // timeout.
+  std::optional<std::string> WaitForErrLine(const std::string& prefix, int skipped = 0,
+                                            milliseconds timeout = kPictureTimeout) {
+    std::optional<std::string> line;
+    WaitUntil(
+        [&] {
+          std::string err = program_->err();
+          size_t at = err.find(prefix);
+          for (int skip = 0; skip < skipped && at != std::string::npos; ++skip)
+            at = err.find(prefix, at + 1);
+          if (at == std::string::npos || err.find('\n', at) == std::string::npos) return false;
+          size_t from = at + prefix.size();
+          line = err.substr(from, err.find('\n', at) - from);
+          return true;
+        },
+        timeout);
+    return line;
   }
 
   // Generous: they are only reached when something is wrong, and a loaded machine
@@ -531,6 +611,394 @@ TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
   for (const auto& entry : std::filesystem::directory_iterator(fullDirectory))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"filler"});
+}
+
+// The samples SDL's disk driver has written to path, waiting until there are at least
+// wanted of them; nothing when they do not come within the timeout.
+std::optional<std::vector<int16_t>> DiskSamples(const std::filesystem::path& path, int64_t wanted,
+                                                milliseconds timeout = seconds(30)) {
+  bool written = WaitUntil(
+      [&] {
+        std::error_code error;
+        uintmax_t bytes = std::filesystem::file_size(path, error);
+        return !error && bytes >= static_cast<uintmax_t>(wanted) * 2;
+      },
+      timeout);
+  if (!written) return std::nullopt;
+  std::string raw = ReadFile(path);
+  std::vector<int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST_F(WindowEndToEnd, F9MutesAndUnmutesAndTheTimingStaysTheSame) {
+  directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
+  ProgramRun headless = RunHeadless(
+      "snapshot menu.png\nkey 1\nsnapshot question1.png\n"
+      "wait 0.5\nkey 1\nsnapshot right.png\n"
+      "key Space\nsnapshot question2.png\n"
+      "key 2\nsnapshot wrong.png\n"
+      "key Esc\nsound\n"
+      "key Space\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  // The closing sweep, E-C for the right answer, C for the wrong one, then the results.
+  std::vector<std::vector<TimelineEntry>> runs = UnbrokenRuns(SoundTimeline(headless));
+  ASSERT_GE(runs.size(), 4u) << headless.out;
+  const TimelineEntry& wrongNote = runs[3][0];
+  double rightTuneSeconds =
+      runs[2].back().startSeconds + runs[2].back().lengthSeconds - runs[1][0].startSeconds;
+
+  std::filesystem::path audioPath = directory_.path() / "beeper.raw";
+  WindowProgram& program =
+      StartWindow({"--scale=1"},
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  program.Key("F9");
+  program.Key("1");
+  // Muted, the sweep takes its time all the same: the question follows it.
+  EXPECT_EQ(WaitForPicture("question1.png", 1), "");
+  program.Key("1");
+  EXPECT_EQ(WaitForPicture("right.png", 1), "");
+  // The right answer's tune plays out unheard before the sound comes back.
+  std::optional<std::vector<int16_t>> mutedPart = DiskSamples(audioPath, 0);
+  ASSERT_TRUE(mutedPart);
+  ASSERT_TRUE(DiskSamples(
+      audioPath, static_cast<int64_t>(mutedPart->size()) + Samples(rightTuneSeconds + 0.2)));
+  program.Key("F9");
+  program.Key("space");
+  EXPECT_EQ(WaitForPicture("question2.png", 1), "");
+  program.Key("2");
+  EXPECT_EQ(WaitForPicture("wrong.png", 1), "");
+  std::optional<std::vector<int16_t>> atWrong = DiskSamples(audioPath, 0);
+  ASSERT_TRUE(atWrong);
+  std::optional<std::vector<int16_t>> samples = DiskSamples(
+      audioPath, static_cast<int64_t>(atWrong->size()) + Samples(wrongNote.lengthSeconds + 0.2));
+  ASSERT_TRUE(samples);
+  CloseWindow();
+  ASSERT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+
+  // Heard: the wrong answer's note alone, whole, at its pitch.
+  std::vector<SoundSpan> spans = FindSoundSpans(*samples, 24);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(MeasuredFrequencyHz(*samples, spans[0].begin, spans[0].end, kDiskSampleRateHz),
+              wrongNote.frequencyHz, wrongNote.frequencyHz * 0.003);
+  EXPECT_NEAR(spans[0].length(), Samples(wrongNote.soundingSeconds), 2);
+}
+
+TEST_F(WindowEndToEnd, F9GivesTheSoundBackToAProgramStartedMuted) {
+  directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
+  ProgramRun headless = RunHeadless(
+      "snapshot menu.png\nkey 1\nsnapshot question1.png\nkey Esc\n"
+      "sound\nkey 1\nkey Esc\nkey Space\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::vector<std::vector<TimelineEntry>> runs = UnbrokenRuns(SoundTimeline(headless));
+  ASSERT_FALSE(runs.empty());
+  const std::vector<TimelineEntry>& sweep = runs[0];
+  double sweepSeconds =
+      sweep.back().startSeconds + sweep.back().soundingSeconds - sweep[0].startSeconds;
+
+  std::filesystem::path audioPath = directory_.path() / "beeper.raw";
+  WindowProgram& program =
+      StartWindow({"--scale=1", "--mute"},
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath.string()}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  EXPECT_FALSE(std::filesystem::exists(audioPath)) << "muted from the start: no device";
+  program.Key("F9");
+  program.Key("1");
+  EXPECT_EQ(WaitForPicture("question1.png", 1), "");
+  std::optional<std::vector<int16_t>> samples = DiskSamples(audioPath, Samples(sweepSeconds + 0.5));
+  ASSERT_TRUE(samples);
+  CloseWindow();
+  ASSERT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  // The whole sweep is heard, from its first tone on.
+  std::vector<SoundSpan> spans = FindSoundSpans(*samples, 24);
+  ASSERT_FALSE(spans.empty());
+  EXPECT_NEAR(spans[0].length(), Samples(sweepSeconds), 10);
+}
+
+// The test's X server has no window manager, and a screen of this size.
+constexpr int kScreenWidth = 1400;
+constexpr int kScreenHeight = 900;
+
+TEST_F(WindowEndToEnd, TheWindowIsFoundByItsJapaneseNameAndHasTheIconInAnyLocale) {
+  std::optional<CapturedImage> icon =
+      ReadPng(std::filesystem::path(TF_SOURCE_DIR) / "packaging" / "tfquiz.png");
+  ASSERT_TRUE(icon);
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy", std::string("LC_ALL=") + locale},
+                "menu.png");
+    ASSERT_NE(window_, 0u);
+    std::string found = Xdotool(display_->name(), {"search", "--name", "真偽チャンプ"});
+    EXPECT_NE(found.find(std::to_string(window_)), std::string::npos) << found;
+    for (const char* name : {"WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME"}) {
+      std::optional<X11TestClient::Property> title = x11_->ReadProperty(window_, name);
+      ASSERT_TRUE(title) << name;
+      EXPECT_EQ(title->type, "UTF8_STRING") << name;
+      std::string bytes(title->items.begin(), title->items.end());
+      EXPECT_EQ(bytes, "真偽チャンプ") << name;
+    }
+    // _NET_WM_ICON: width, height, then each pixel as ARGB, rows from the top.
+    std::optional<X11TestClient::Property> shown = x11_->ReadProperty(window_, "_NET_WM_ICON");
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->items.size(), 2u + static_cast<size_t>(icon->width) * icon->height);
+    EXPECT_EQ(shown->items[0], static_cast<unsigned long>(icon->width));
+    EXPECT_EQ(shown->items[1], static_cast<unsigned long>(icon->height));
+    size_t differing = 0;
+    for (size_t i = 0; i < static_cast<size_t>(icon->width) * icon->height; ++i) {
+      unsigned long argb = 0xFF000000UL | unsigned{icon->rgb[i * 3]} << 16 |
+                           unsigned{icon->rgb[i * 3 + 1]} << 8 | icon->rgb[i * 3 + 2];
+      if ((shown->items[2 + i] & 0xFFFFFFFFUL) != argb) ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
+    CloseWindow();
+    EXPECT_EQ(program_->Exited(kPictureTimeout), 0) << program_->err();
+  }
+}
+
+TEST_F(WindowEndToEnd, FullScreenWithoutAWindowManagerFillsTheScreenAnyNumberOfTimes) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  // 2x fits the screen: centred, black around it.
+  constexpr int kFullScale = 2;
+  constexpr int kLeft = (kScreenWidth - kWidth * kFullScale) / 2;
+  constexpr int kTop = (kScreenHeight - kHeight * kFullScale) / 2;
+  WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  for (const char* key : {"F11", "alt+Return", "F11", "alt+KP_Enter"}) {
+    SCOPED_TRACE(key);
+    program.Key(key);
+    EXPECT_EQ(WaitForPictureIn("menu.png", kScreenWidth, kScreenHeight, kLeft, kTop, kFullScale),
+              "");
+    program.Key(key);
+    EXPECT_EQ(WaitForPicture("menu.png", 1), "");
+  }
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+
+  std::optional<CapturedImage> menu = ReadPng(directory_.path() / "menu.png");
+  WindowProgram& fromStart =
+      StartWindowShowing({"--fullscreen"}, {"SDL_AUDIODRIVER=dummy"}, [&](unsigned long window) {
+        return PictureInDifference(window, menu, kScreenWidth, kScreenHeight, kLeft, kTop,
+                                   kFullScale);
+      });
+  ASSERT_NE(window_, 0u);
+  fromStart.Key("F11");
+  // Back to the size it opened at: the largest whole multiple that fits the screen.
+  EXPECT_EQ(WaitForPicture("menu.png", 2), "");
+  CloseWindow();
+  EXPECT_EQ(fromStart.Exited(kPictureTimeout), 0) << fromStart.err();
+}
+
+TEST_F(WindowEndToEnd, AScaleLargerThanTheScreenIsLoweredToWhatFitsWithAWarning) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::optional<CapturedImage> menu = ReadPng(directory_.path() / "menu.png");
+  WindowProgram& program =
+      StartWindowShowing({"--scale=3"}, {"SDL_AUDIODRIVER=dummy"}, [&](unsigned long window) {
+        return PictureInDifference(window, menu, kWidth * 2, kHeight * 2, 0, 0, 2);
+      });
+  ASSERT_NE(window_, 0u);
+  EXPECT_EQ(WaitForErrLine("tfquiz: --scale=3 does not fit the screen "), "(1400x900); using 2")
+      << program.err();
+  // Never smaller than one whole picture, as a window manager is asked.
+  EXPECT_EQ(x11_->MinimumSize(window_), std::make_pair(kWidth, kHeight));
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+}
+
+// How a fitted picture stands in a window of the given size, and how it looks.
+struct FittedLook {
+  int x, y, width, height;
+  std::string problem;  // empty when the picture is the snapshot's, sharp
+};
+
+// Checks a window that shows the snapshot fitted at any ratio: black bars around the
+// picture's place (as large as fits at 8:5, centred), each dot of the snapshot at the
+// centre of its place where its neighbours share its colour, and between two dots of
+// different colours side by side a blend as wide as the smooth step after the whole
+// multiple: at most two pixels, on average no more than the step's ratio (less than
+// two), where a smooth scaling of the picture itself would blend over its whole ratio
+// and nearest neighbour alone over none.
+FittedLook LookAtFittedPicture(const CapturedImage& seen, const CapturedImage& snapshot) {
+  FittedLook look{};
+  if (seen.width * kHeight <= seen.height * kWidth) {
+    look.width = seen.width;
+    look.height = seen.width * kHeight / kWidth;
+  } else {
+    look.height = seen.height;
+    look.width = seen.height * kWidth / kHeight;
+  }
+  look.x = (seen.width - look.width) / 2;
+  look.y = (seen.height - look.height) / 2;
+  auto seenAt = [&](int x, int y) {
+    return &seen.rgb[(static_cast<size_t>(y) * seen.width + x) * 3];
+  };
+  auto dotAt = [&](int x, int y) {
+    return &snapshot.rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+  };
+  auto same = [](const uint8_t* a, const uint8_t* b) { return std::equal(a, a + 3, b); };
+  for (int y = 0; y < seen.height; ++y) {
+    for (int x = 0; x < seen.width; ++x) {
+      bool inside =
+          x >= look.x && x < look.x + look.width && y >= look.y && y < look.y + look.height;
+      const uint8_t* pixel = seenAt(x, y);
+      if (!inside && (pixel[0] || pixel[1] || pixel[2])) {
+        look.problem =
+            "not black outside the picture at " + std::to_string(x) + "," + std::to_string(y);
+        return look;
+      }
+    }
+  }
+  int blends = 0, edges = 0;
+  for (int dy = 1; dy + 1 < kHeight; ++dy) {
+    int y = look.y + (2 * dy + 1) * look.height / (2 * kHeight);
+    for (int dx = 1; dx + 1 < kWidth; ++dx) {
+      const uint8_t* dot = dotAt(dx, dy);
+      bool plain = true;
+      for (int ny = -1; ny <= 1; ++ny)
+        for (int nx = -1; nx <= 1; ++nx) plain = plain && same(dotAt(dx + nx, dy + ny), dot);
+      int x = look.x + (2 * dx + 1) * look.width / (2 * kWidth);
+      if (plain && !same(seenAt(x, y), dot)) {
+        look.problem = "dot " + std::to_string(dx) + "," + std::to_string(dy) + " not shown";
+        return look;
+      }
+      // An edge between two dots of different colours, each in a block of two by three
+      // of its own colour.
+      if (dx + 2 >= kWidth) continue;
+      const uint8_t* next = dotAt(dx + 1, dy);
+      if (same(next, dot)) continue;
+      bool edge = true;
+      for (int ny = -1; ny <= 1; ++ny) {
+        edge = edge && same(dotAt(dx - 1, dy + ny), dot) && same(dotAt(dx, dy + ny), dot) &&
+               same(dotAt(dx + 1, dy + ny), next) && same(dotAt(dx + 2, dy + ny), next);
+      }
+      if (!edge) continue;
+      int nextX = look.x + (2 * dx + 3) * look.width / (2 * kWidth);
+      int blended = 0;
+      for (int between = x; between <= nextX; ++between) {
+        if (!same(seenAt(between, y), dot) && !same(seenAt(between, y), next)) ++blended;
+      }
+      if (blended > 2) {
+        look.problem = std::to_string(blended) + " blended pixels between dots " +
+                       std::to_string(dx) + " and " + std::to_string(dx + 1) + " of row " +
+                       std::to_string(dy);
+        return look;
+      }
+      blends += blended;
+      ++edges;
+    }
+  }
+  int prescale = std::max(1, look.width / kWidth);
+  double stepRatio = static_cast<double>(look.width) / (kWidth * prescale);
+  double averageBlend = edges ? static_cast<double>(blends) / edges : 0;
+  if (averageBlend == 0) {
+    look.problem = "no smooth step at all";
+  } else if (averageBlend > stepRatio + 0.15) {
+    look.problem = "blends of " + std::to_string(averageBlend) +
+                   " pixels on average for a step of " + std::to_string(stepRatio);
+  }
+  return look;
+}
+
+TEST_F(WindowEndToEnd, ScaleFitFillsTheWindowAtAnyRatioKeptSharp) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::optional<CapturedImage> menu = ReadPng(directory_.path() / "menu.png");
+  ASSERT_TRUE(menu);
+  WindowProgram& program =
+      StartWindowShowing({"--scale=fit"}, {"SDL_AUDIODRIVER=dummy"}, [&](unsigned long window) {
+        std::optional<CapturedImage> seen = x11_->Capture(window);
+        return seen ? LookAtFittedPicture(*seen, *menu).problem : "nothing captured";
+      });
+  ASSERT_NE(window_, 0u);
+  // Opened as large as the screen allows at 8:5: 1400 x 875. Then made smaller and of
+  // another shape from outside.
+  struct Size {
+    int width, height;
+  } sizes[] = {{1400, 875}, {1000, 500}, {700, 860}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    if (size.width != 1400) {
+      Xdotool(display_->name(), {"windowsize", "--sync", std::to_string(window_),
+                                 std::to_string(size.width), std::to_string(size.height)});
+    }
+    std::string last = "nothing captured";
+    WaitUntil(
+        [&] {
+          std::optional<CapturedImage> seen = x11_->Capture(window_);
+          if (!seen) return false;
+          if (seen->width != size.width || seen->height != size.height) {
+            last =
+                "a window of " + std::to_string(seen->width) + "x" + std::to_string(seen->height);
+            return false;
+          }
+          last = LookAtFittedPicture(*seen, *menu).problem;
+          return last.empty();
+        },
+        kPictureTimeout, milliseconds(30));
+    EXPECT_EQ(last, "");
+  }
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+}
+
+TEST_F(WindowEndToEnd, AShotShowsANoticeInTheWindowOnlyAndIsNamedToTheMillisecond) {
+  ProgramRun headless = RunHeadless("snapshot menu.png\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::optional<CapturedImage> menu = ReadPng(directory_.path() / "menu.png");
+  ASSERT_TRUE(menu);
+  WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  // Two shots at once: two files, named apart.
+  program.Key("F12");
+  program.Key("F12");
+  std::vector<std::string> names;
+  for (int shot = 0; shot < 2; ++shot) {
+    std::optional<std::string> name = WaitForErrLine("tfquiz: screenshot saved as ", shot);
+    ASSERT_TRUE(name) << program.err();
+    names.push_back(*name);
+  }
+  EXPECT_NE(names[0], names[1]);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(tfquiz-\d{8}-\d{6}-\d{3}(-\d+)?\.png)")));
+    std::optional<CapturedImage> shot = ReadPng(directory_.path() / name);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(Differences(*shot, *menu, std::make_pair(23, 77)), "") << "the shot has no notice";
+  }
+  // Meanwhile the window shows the notice over the top rows, and afterwards the
+  // picture alone again.
+  bool noticeSeen = WaitUntil(
+      [&] {
+        std::optional<CapturedImage> seen = x11_->Capture(window_);
+        std::optional<CapturedImage> picture = seen ? ScaledBack(*seen, 1) : std::nullopt;
+        if (!picture) return false;
+        std::string differences = Differences(*picture, *menu, std::make_pair(23, 77));
+        return !differences.empty() && differences.find("(text row 1,") != std::string::npos;
+      },
+      kPictureTimeout, milliseconds(30));
+  EXPECT_TRUE(noticeSeen);
+  EXPECT_EQ(WaitForPicture("menu.png", 1), "");
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+}
+
+TEST_F(WindowEndToEnd, AWindowDestroyedFromOutsideEndsTheProgramAsAClose) {
+  directory_.Write("TF.QST", ShiftJis(kTwoQuestions));
+  ProgramRun headless = RunHeadless(
+      "snapshot menu.png\nkey 1\nsnapshot question.png\nkey 1\nkey Esc\nkey Space\nkey 4\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  // At a question, where the cursor blinks and the window draws again and again.
+  program.Key("1");
+  EXPECT_EQ(WaitForPicture("question.png", 1), "");
+  Xdotool(display_->name(), {"windowclose", std::to_string(window_)});
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  EXPECT_EQ(program.err().find("X Error"), std::string::npos) << program.err();
 }
 
 }  // namespace

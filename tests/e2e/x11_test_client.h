@@ -1,8 +1,8 @@
 #pragma once
 // A client of the test's X server: reads a window's pixels, for comparing what a
-// window shows with the harness's pictures; asks a window to close; gives characters
-// beyond the keyboard keys of their own. libX11 is loaded at run time: the tests link
-// no X library.
+// window shows with the harness's pictures, and its size and properties; asks a window
+// to close; gives characters beyond the keyboard keys of their own. libX11 is loaded at run time:
+// the tests link no X library.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,7 +39,9 @@ class X11TestClient {
         Load(changeKeyboardMapping_, "XChangeKeyboardMapping") && Load(free_, "XFree") &&
         Load(defaultRootWindow_, "XDefaultRootWindow") && Load(queryTree_, "XQueryTree") &&
         Load(getWindowProperty_, "XGetWindowProperty") &&
-        Load(createSimpleWindow_, "XCreateSimpleWindow") && Load(destroyWindow_, "XDestroyWindow");
+        Load(createSimpleWindow_, "XCreateSimpleWindow") &&
+        Load(destroyWindow_, "XDestroyWindow") && Load(getAtomName_, "XGetAtomName") &&
+        Load(getWMNormalHints_, "XGetWMNormalHints");
     if (!found) return;
     // A window that has gone away is an answer, not a reason to end the test, as
     // Xlib's own handler would.
@@ -145,6 +147,53 @@ class X11TestClient {
     return next == characters.size();
   }
 
+  // The window's size as the server has it; nothing when it cannot be read.
+  std::optional<std::pair<int, int>> Size(unsigned long window) {
+    XWindowAttributes attributes{};
+    if (!getWindowAttributes_(display_, window, &attributes)) return std::nullopt;
+    return std::make_pair(attributes.width, attributes.height);
+  }
+
+  struct Property {
+    std::string type;                  // the name of its type's atom
+    int format = 0;                    // 8, 16 or 32
+    std::vector<unsigned long> items;  // each item, 32-bit ones as Xlib hands them: longs
+  };
+  // A property of the window; nothing when it has none.
+  std::optional<Property> ReadProperty(unsigned long window, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (getWindowProperty_(display_, window, internAtom_(display_, name, False), 0, 1 << 24, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+        type == None) {
+      if (data) free_(data);
+      return std::nullopt;
+    }
+    Property property;
+    char* typeName = getAtomName_(display_, type);
+    property.type = typeName ? typeName : "";
+    if (typeName) free_(typeName);
+    property.format = format;
+    for (unsigned long i = 0; i < count; ++i) {
+      if (format == 8) property.items.push_back(data[i]);
+      if (format == 16) property.items.push_back(reinterpret_cast<unsigned short*>(data)[i]);
+      if (format == 32) property.items.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+    }
+    free_(data);
+    return property;
+  }
+
+  // The smallest size the window asks a window manager for; nothing when it asks none.
+  std::optional<std::pair<int, int>> MinimumSize(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!getWMNormalHints_(display_, window, &hints, &supplied) || !(hints.flags & PMinSize))
+      return std::nullopt;
+    return std::make_pair(hints.min_width, hints.min_height);
+  }
+
   // Asks the window to close, as a window manager's close button does.
   void RequestClose(unsigned long window) {
     SendMessage(window, "WM_PROTOCOLS",
@@ -214,6 +263,8 @@ class X11TestClient {
   Window (*createSimpleWindow_)(Display*, Window, int, int, unsigned, unsigned, unsigned,
                                 unsigned long, unsigned long) = nullptr;
   int (*destroyWindow_)(Display*, Window) = nullptr;
+  char* (*getAtomName_)(Display*, Atom) = nullptr;
+  Status (*getWMNormalHints_)(Display*, Window, XSizeHints*, long*) = nullptr;
 };
 
 }  // namespace tfquiz::testing

@@ -45,6 +45,8 @@ class TestHost : public Host {
     nowNs = std::max(nowNs, deadlineNs);
   }
 
+  void LineInput(bool reading) override { readingLine = reading; }
+
   // Queues a key pressed at the first key wait not before the given delay from now.
   void PressLater(std::string bytes, double afterSeconds = 0) {
     keys.push_back({std::move(bytes), nowNs + SecondsToNs(afterSeconds)});
@@ -59,6 +61,7 @@ class TestHost : public Host {
   std::deque<ScriptedKey> keys;
   std::function<void()> onKeyPressed;
   int pumpCount = 0;
+  bool readingLine = false;  // as the machine last told
 };
 
 }  // namespace tfquiz::testing

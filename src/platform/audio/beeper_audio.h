@@ -24,6 +24,9 @@ class BeeperAudio {
   // Closes the sound device until the next SoundQueued, so that a waiting program
   // costs no CPU; meanwhile the clock runs on the monotonic clock.
   virtual void Rest() {}
+  // Silences the output or gives it back; the clock and the queue go on as before.
+  virtual void SetMuted(bool muted) { (void)muted; }
+  virtual bool Muted() const { return false; }
 
   // Opens the sound device for queue. When no device can be opened it says so once on
   // warnings and goes on silent with the same timing; mute does the same silently.

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +51,7 @@ class SdlBeeper : public BeeperAudio {
   ~SdlBeeper() override { StopSubsystem(); }
 
   void Start() {
+    muted_ = settings_.mute;
     if (settings_.mute || !StartSubsystem()) return;
     // Asked for by name: silence on purpose. Its pace is only roughly that of a real
     // device, so the monotonic clock keeps the timing.
@@ -73,6 +76,17 @@ class SdlBeeper : public BeeperAudio {
     if (device_ == 0 || !mayRest_) return kNoDeadline;
     return queue_.EndNs() + settings_.restAfterNs;
   }
+
+  void SetMuted(bool muted) override {
+    muted_ = muted;
+    // Started muted, no device was opened: open one now, as after a rest.
+    if (!muted && settings_.mute) {
+      settings_.mute = false;
+      Start();
+    }
+  }
+
+  bool Muted() const override { return muted_; }
 
   void Rest() override {
     if (device_ == 0 || !mayRest_ || Now() < RestFromNs()) return;
@@ -154,6 +168,8 @@ class SdlBeeper : public BeeperAudio {
     self.renderer_->Render(self.queue_, reinterpret_cast<int16_t*>(stream),
                            static_cast<size_t>(byteCount) / sizeof(int16_t));
     self.clock_.Rendered(monotonicNs, self.renderer_->PositionNs());
+    // Muted, the samples are played all the same, as silence: the clock keeps to them.
+    if (self.muted_) std::memset(stream, 0, static_cast<size_t>(byteCount));
   }
 
   SoundQueue& queue_;
@@ -166,6 +182,7 @@ class SdlBeeper : public BeeperAudio {
   bool mayRest_ = false;
   bool resting_ = false;
   bool warned_ = false;
+  std::atomic<bool> muted_{false};  // read by the callback
 };
 
 }  // namespace

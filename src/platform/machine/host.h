@@ -27,6 +27,9 @@ class Host {
   virtual void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) = 0;
   // The sound queue got new entries (the audio output may want to wake up).
   virtual void SoundQueued() {}
+  // The program reads a line of text from now on (true), or single keys again (false):
+  // a host with an input method lets it compose text only in a line.
+  virtual void LineInput(bool reading) { (void)reading; }
 };
 
 }  // namespace tfquiz

@@ -37,6 +37,18 @@ class CursorShownWhileEditing {
   CursorVisibility before_;
 };
 
+// Tells the host that a line is being read, for as long as it is.
+class LineInputToHost {
+ public:
+  explicit LineInputToHost(Host& host) : host_(host) { host_.LineInput(true); }
+  ~LineInputToHost() { host_.LineInput(false); }
+  LineInputToHost(const LineInputToHost&) = delete;
+  LineInputToHost& operator=(const LineInputToHost&) = delete;
+
+ private:
+  Host& host_;
+};
+
 // One typed character and where the cursor stood before its echo, which is where
 // the cursor goes back when it is erased.
 struct EchoedCharacter {
@@ -132,6 +144,7 @@ std::string Machine::WaitWholeKey() {
 
 std::string Machine::ReadLine() {
   CursorShownWhileEditing cursorShown(text);
+  LineInputToHost lineInput(host());
   for (;;) {
     std::optional<std::string> field = ParseStringField(EditLine(*this));
     if (field) return *field;

@@ -18,11 +18,28 @@ size_t Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// The ASCII character a key types when text input is off.
+std::optional<std::string> TypedCharacter(SDL_Keycode key, Uint16 modifiers) {
+  if (key >= SDLK_a && key <= SDLK_z) {
+    bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
+    return std::string(1, static_cast<char>(upper ? key - SDLK_a + 'A' : key));
+  }
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9 && (modifiers & KMOD_NUM))
+    return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+  if (key == SDLK_KP_0 && (modifiers & KMOD_NUM)) return "0";
+  if (key >= SDLK_SPACE && key < SDLK_DELETE) return std::string(1, static_cast<char>(key));
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers) {
+std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys) {
   if (WindowActionFor(key, modifiers) != WindowKeyAction::None) return std::nullopt;
   if (IsEnter(key)) return "\r";
+  // With Ctrl or Alt a key types no text, as in text input.
+  if (textKeys == TextKeys::AsKeyDown && !(modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
+    if (std::optional<std::string> character = TypedCharacter(key, modifiers)) return character;
+  }
   switch (key) {
     case SDLK_ESCAPE:
       return "\x1B";
@@ -49,6 +66,7 @@ WindowKeyAction WindowActionFor(SDL_Keycode key, Uint16 modifiers) {
   if (key == SDLK_F11 || (IsEnter(key) && (modifiers & KMOD_ALT)))
     return WindowKeyAction::ToggleFullscreen;
   if (key == SDLK_F12) return WindowKeyAction::SaveScreenshot;
+  if (key == SDLK_F9) return WindowKeyAction::ToggleMute;
   return WindowKeyAction::None;
 }
 

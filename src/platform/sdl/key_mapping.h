@@ -1,7 +1,9 @@
 #pragma once
-// SDL's key and text events as the machine's key presses. Keys that type text arrive
-// as text input only (letters with their shift, digits, the blank, the keypad's digits,
-// what an input method composes); the others as key-down events. So no press ever
+// SDL's key and text events as the machine's key presses. While the program reads a
+// line, keys that type text arrive as text input only (letters with their shift,
+// digits, the blank, the keypad's digits, what an input method composes), the others as
+// key-down events. While it waits for single keys text input is off, so that no input
+// method takes them, and every key arrives as a key-down event. So no press ever
 // arrives twice.
 
 #include <SDL.h>
@@ -13,14 +15,20 @@
 
 namespace tfquiz {
 
+// Where the keys that type text arrive from.
+enum class TextKeys { AsTextInput, AsKeyDown };
+
 // The bytes of a key that types no text: Enter 13, Esc 27, Backspace 8, Tab 9, Delete
 // 0x7F, the arrows as the machine's cursor codes (up 0x1E, down 0x1F, right 0x1C,
-// left 0x1D). Nothing for every other key, and for those the host keeps for itself.
-std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers);
+// left 0x1D). AsKeyDown, also the keys that type ASCII: letters with their shift and
+// caps lock, the keypad's digits with num lock, the others unshifted. Nothing for
+// every other key, and for those the host keeps for itself.
+std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys);
 
 // What the window does itself with a key instead of passing it on.
-enum class WindowKeyAction { None, ToggleFullscreen, SaveScreenshot };
-// F11 and Alt+Enter toggle full screen, F12 saves a screenshot.
+enum class WindowKeyAction { None, ToggleFullscreen, SaveScreenshot, ToggleMute };
+// F11 and Alt+Enter toggle full screen, F12 saves a screenshot, F9 turns the sound off
+// and on: keys the program never reads.
 WindowKeyAction WindowActionFor(SDL_Keycode key, Uint16 modifiers);
 
 // Text input as key presses, one per character in Shift-JIS: a double-byte character

@@ -11,13 +11,16 @@ int LargestWholeScale(int areaWidth, int areaHeight) {
 }
 
 PictureRect LetterboxedPicture(int outputWidth, int outputHeight) {
-  int width, height;
   int scale = std::min(outputWidth / kFrameWidth, outputHeight / kFrameHeight);
-  if (scale >= 1) {
-    width = kFrameWidth * scale;
-    height = kFrameHeight * scale;
-  } else if (outputWidth * kFrameHeight <= outputHeight * kFrameWidth) {
-    // Smaller than the picture: nearest-neighbour at a fraction, still undistorted.
+  if (scale < 1) return FittedPicture(outputWidth, outputHeight);
+  int width = kFrameWidth * scale;
+  int height = kFrameHeight * scale;
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+PictureRect FittedPicture(int outputWidth, int outputHeight) {
+  int width, height;
+  if (outputWidth * kFrameHeight <= outputHeight * kFrameWidth) {
     width = outputWidth;
     height = outputWidth * kFrameHeight / kFrameWidth;
   } else {
@@ -25,6 +28,10 @@ PictureRect LetterboxedPicture(int outputWidth, int outputHeight) {
     width = outputHeight * kFrameWidth / kFrameHeight;
   }
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+int SharpPrescale(const PictureRect& picture) {
+  return std::max(1, std::min(picture.width / kFrameWidth, picture.height / kFrameHeight));
 }
 
 }  // namespace tfquiz

@@ -1,6 +1,6 @@
 #pragma once
-// Where the 640 x 400 picture stands in the window: whole multiples where they fit,
-// the aspect kept, black bars around it.
+// Where the 640 x 400 picture stands in the window: whole multiples where they fit, or
+// as large as the window allows; the aspect kept, black bars around it.
 
 namespace tfquiz {
 
@@ -15,5 +15,12 @@ int LargestWholeScale(int areaWidth, int areaHeight);
 // The picture in an output of the given size: the largest whole multiple when one fits,
 // else as large as the aspect allows; centred.
 PictureRect LetterboxedPicture(int outputWidth, int outputHeight);
+
+// The picture as large as the output allows at its aspect, at any ratio; centred.
+PictureRect FittedPicture(int outputWidth, int outputHeight);
+
+// The whole multiple that a fitted picture of this width is first enlarged to with
+// nearest neighbour, so that the smooth step to its size blurs less than a pixel.
+int SharpPrescale(const PictureRect& picture);
 
 }  // namespace tfquiz

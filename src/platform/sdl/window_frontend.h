@@ -10,10 +10,19 @@
 
 namespace tfquiz {
 
+// How the picture fills the window: whole multiples with black bars around them, or as
+// large as the window allows at its aspect, sharp (whole multiples by nearest neighbour,
+// then one smooth step).
+enum class PictureScaling { WholeMultiples, Fit };
+
 struct WindowSettings {
-  int scale = 0;  // 0: the largest whole multiple of 640 x 400 that fits the screen
+  // A multiple of 640 x 400, no larger than fits the screen (a larger one is lowered
+  // with a warning); 0: the largest that fits. With Fit the window opens as large as
+  // fits the screen at the picture's aspect.
+  int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  PictureScaling scaling = PictureScaling::WholeMultiples;
 };
 
 // No window can be opened here (no display, SDL video fails); nothing was shown.

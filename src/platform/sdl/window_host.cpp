@@ -11,15 +11,24 @@
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
 #include "platform/sdl/key_mapping.h"
-#include "platform/sdl/picture_geometry.h"
+#include "platform/sdl/picture_overlay.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/text/control_escapes.h"
+#include "platform/text/host_text.h"
 
 namespace tfquiz {
 namespace {
 
 constexpr char kWindowTitle[] = "真偽チャンプ";  // UTF-8, as SDL takes it
 constexpr int kAssumedRefreshHz = 60;
+constexpr TimeNs kNoticeShownNs = 2 * kNsPerSecond;
+// The notice's place: the top left, a cell in from the corner.
+constexpr int kNoticeX = 8;
+constexpr int kNoticeY = 8;
+const OverlayStyle kNoticeStyle{{255, 255, 255}, {0, 0, 160}};
+// The unfinished text of an input method: as typed text shows, marked by a line under it.
+const OverlayStyle kCompositionStyle{{255, 255, 255}, {0, 0, 0}, true};
 
 [[noreturn]] void Unavailable(const char* what) {
   throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
@@ -61,11 +70,18 @@ int RefreshRateHz(SDL_Window* window) {
   return mode.refresh_rate;
 }
 
-int WindowScale(const WindowSettings& settings) {
-  if (settings.scale > 0) return settings.scale;
+int WindowScale(const WindowSettings& settings, std::ostream& messages) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return LargestWholeScale(usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(1, settings.scale);
+  int largest = LargestWholeScale(usable.w, usable.h);
+  if (settings.scale == 0) return largest;
+  if (settings.scale > largest) {
+    messages << "tfquiz: --scale=" << settings.scale << " does not fit the screen (" << usable.w
+             << "x" << usable.h << "); using " << largest << "\n";
+    messages.flush();
+    return largest;
+  }
+  return settings.scale;
 }
 
 }  // namespace
@@ -77,8 +93,8 @@ WindowHost::SdlVideo::SdlVideo() {
   // A window, not a game: the desktop's compositor may go on working.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // The picture does not draw an input method's composition: its own window shows it.
-  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // The window draws an input method's unfinished text itself, however long it is.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Only drivers that show something: without a display SDL would take its offscreen
   // driver, and the program would run where nobody sees it. A driver named in
   // SDL_VIDEODRIVER (the tests' dummy one) is taken as asked.
@@ -93,13 +109,12 @@ WindowHost::SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs,
                        std::ostream& messages)
-    : glyphs_(glyphs), messages_(messages) {
-  int scale = WindowScale(settings);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    : glyphs_(glyphs), messages_(messages), scaling_(settings.scaling) {
+  int scale = WindowScale(settings, messages);
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kFrameWidth * scale, kFrameHeight * scale, flags));
+                                 kFrameWidth * scale, kFrameHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) Unavailable("cannot open a window");
-  SDL_SetWindowMinimumSize(window_.get(), kFrameWidth / 4, kFrameHeight / 4);
 
   renderer_.reset(
       SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
@@ -115,29 +130,61 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   presentsOnVerticalSync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
   framePeriodNs_ = kNsPerSecond / RefreshRateHz(window_.get());
 
+  // Only now: a renderer may have made the window anew, for OpenGL, under a new id.
+  x11_ = X11Window::Of(window_.get());
+  if (x11_) x11_->SetName(kWindowTitle);
+  SetWindowIcon(window_.get());
+  // Never less than one whole picture: smaller, its dots would no longer read.
+  SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
+  if (scaling_ == PictureScaling::Fit) OpenInFit();
+  SDL_ShowWindow(window_.get());
+  if (settings.fullscreen) SetFullscreen(true);
+
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                    SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
   if (!texture_) Unavailable("cannot draw in the window");
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  muted_ = settings.mute;
 
   exitRequestEvent_ = SDL_RegisterEvents(1);
   if (exitRequestEvent_ == static_cast<Uint32>(-1)) Unavailable("no event for the window");
 
   startMonotonicNs_ = MonotonicNs();
   startTimeOfDayCs_ = LocalTimeOfDayCentiseconds();
-  SDL_StartTextInput();
+  // Single keys until the program reads a line.
+  SDL_StopTextInput();
   // The program has no use for the mouse nor for keys let go: they need not wake it.
-  for (Uint32 type :
-       {SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-        SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+  for (Uint32 type : {SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                      SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   // Black until the program shows its first screen.
-  UploadFrame();
+  UploadFrame(frame_);
   Present();
 }
 
 WindowHost::~WindowHost() { SDL_StopTextInput(); }
+
+void WindowHost::OpenInFit() {
+  // As large as the screen allows at the picture's aspect.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  PictureRect picture = FittedPicture(usable.w, usable.h);
+  SDL_SetWindowSize(window_.get(), picture.width, picture.height);
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void WindowHost::LineInput(bool reading) {
+  if (reading == lineInput_) return;
+  lineInput_ = reading;
+  if (reading) {
+    textInputRow_ = 0;  // placed anew at the next picture
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+    Composing("");
+  }
+}
 
 void WindowHost::RequestExit(int exitStatus) {
   SDL_Event event{};
@@ -162,6 +209,8 @@ void WindowHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
   bool keyPressed = HandlePendingEvents(machine);
   for (;;) {
     ShowDisplay(machine);
+    // Someone else has destroyed the window: as good as closing it.
+    if (x11_ && x11_->Destroyed()) throw ProgramExit{0};
     if (keyPressed) return;
     TimeNs nowNs = Now();
     if (nowNs >= deadlineNs) return;
@@ -209,19 +258,37 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         case WindowKeyAction::SaveScreenshot:
           if (!event.key.repeat) SaveScreenshotOfDisplay(machine);
           return false;
+        case WindowKeyAction::ToggleMute:
+          if (!event.key.repeat) ToggleMute();
+          return false;
         case WindowKeyAction::None:
           break;
       }
-      std::optional<std::string> bytes = KeyDownBytes(key, modifiers);
+      std::optional<std::string> bytes =
+          KeyDownBytes(key, modifiers, lineInput_ ? TextKeys::AsTextInput : TextKeys::AsKeyDown);
       if (!bytes) return false;
       machine.keyboard.Press(*bytes);
       return true;
     }
     case SDL_TEXTINPUT: {
+      // What an input method commits ends its composition. Where a single key is
+      // awaited, each character is one key all the same.
+      Composing("");
       std::vector<std::string> keys = TextInputKeys(event.text.text);
       for (const std::string& key : keys) machine.keyboard.Press(key);
       return !keys.empty();
     }
+    case SDL_TEXTEDITING:
+      // The whole composition each time; one too long for the event comes as _EXT.
+      Composing(event.edit.text);
+      return false;
+    case SDL_TEXTEDITING_EXT:
+      Composing(event.editExt.text ? event.editExt.text : "");
+      SDL_free(event.editExt.text);
+      return false;
+    case SDL_SYSWMEVENT:
+      if (x11_ && event.syswm.msg && x11_->DestroyedBy(*event.syswm.msg)) throw ProgramExit{0};
+      return false;
     default:
       if (event.type == exitRequestEvent_) throw ProgramExit{event.user.code};
       return false;
@@ -258,6 +325,10 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   }
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
+  if (!notice_.empty()) {
+    TimeNs untilNoticeEndsNs = noticeEndsMonotonicNs_ - MonotonicNs();
+    sleepNs = std::min(sleepNs.value_or(untilNoticeEndsNs), untilNoticeEndsNs);
+  }
   if (presentWaiting_) {
     TimeNs untilPresentNs = lastPresentMonotonicNs_ + framePeriodNs_ - MonotonicNs();
     sleepNs = std::min(sleepNs.value_or(untilPresentNs), untilPresentNs);
@@ -286,27 +357,52 @@ TimeNs WindowHost::NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs) 
 void WindowHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
   BlinkPhase phase = BlinkPhase::At(nowNs);
+  if (!notice_.empty() && MonotonicNs() >= noticeEndsMonotonicNs_) {
+    notice_.clear();
+    ++overlayGeneration_;
+  }
   ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   VisiblePhase(machine.text, nowNs)};
+                   VisiblePhase(machine.text, nowNs), overlayGeneration_};
+  PlaceTextInput(machine.text);
   if (state != shown_) {
-    ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
-    UploadFrame();
+    // A change of the overlays alone leaves the machine's picture as it is.
+    ShownState machineState = state;
+    machineState.overlayGeneration = shown_.overlayGeneration;
+    if (machineState != shown_)
+      ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
+    UploadFrame(PictureToShow());
     shown_ = state;
     presentWaiting_ = true;
-    PlaceTextInput(machine.text);
   }
   if (presentWaiting_ && MayPresentNow()) Present();
+}
+
+const Frame& WindowHost::PictureToShow() {
+  if (composition_.empty() && notice_.empty()) return frame_;
+  overlaid_ = frame_;
+  if (!composition_.empty()) {
+    // At the cursor, where the committed text will stand; moved in from the right edge
+    // when it would run past it.
+    std::string text = Utf8ToShiftJisLossy(composition_);
+    int x = std::clamp((textInputColumn_ - 1) * 8, 0,
+                       std::max(0, kFrameWidth - OverlayTextWidth(text)));
+    DrawOverlayText(overlaid_, glyphs_, x, (textInputRow_ - 1) * 16, text, kCompositionStyle);
+  }
+  if (!notice_.empty()) {
+    DrawOverlayText(overlaid_, glyphs_, kNoticeX, kNoticeY, " " + notice_ + " ", kNoticeStyle);
+  }
+  return overlaid_;
 }
 
 // Rows are compared as bytes.
 static_assert(sizeof(Rgb) == 3);
 
-void WindowHost::UploadFrame() {
+void WindowHost::UploadFrame(const Frame& picture) {
   // Only the rows that changed: a blink of the cursor is one row of cells.
   int firstRow = 0, lastRow = kFrameHeight - 1;
   if (textureFilled_) {
-    auto rowChanged = [this](int y) {
-      return std::memcmp(&frame_.at(0, y), &uploadedFrame_.at(0, y), kFrameWidth * sizeof(Rgb)) !=
+    auto rowChanged = [&](int y) {
+      return std::memcmp(&picture.at(0, y), &uploadedFrame_.at(0, y), kFrameWidth * sizeof(Rgb)) !=
              0;
     };
     while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
@@ -320,7 +416,7 @@ void WindowHost::UploadFrame() {
   for (int y = firstRow; y <= lastRow; ++y) {
     auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
                                           static_cast<ptrdiff_t>(y - firstRow) * pitch);
-    const Rgb* in = &frame_.at(0, y);
+    const Rgb* in = &picture.at(0, y);
     for (int x = 0; x < kFrameWidth; ++x)
       out[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
     std::copy(in, in + kFrameWidth, &uploadedFrame_.at(0, y));
@@ -334,51 +430,133 @@ bool WindowHost::MayPresentNow() const {
   return presentsOnVerticalSync_ || MonotonicNs() - lastPresentMonotonicNs_ >= framePeriodNs_;
 }
 
+PictureRect WindowHost::PictureIn(int outputWidth, int outputHeight) const {
+  return scaling_ == PictureScaling::Fit ? FittedPicture(outputWidth, outputHeight)
+                                         : LetterboxedPicture(outputWidth, outputHeight);
+}
+
 void WindowHost::Present() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   int outputWidth = kFrameWidth, outputHeight = kFrameHeight;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  PictureRect picture = LetterboxedPicture(outputWidth, outputHeight);
-  SDL_Rect destination{picture.x, picture.y, picture.width, picture.height};
-  SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
+  CopyPicture(PictureIn(outputWidth, outputHeight));
   SDL_RenderPresent(renderer);
   lastPresentMonotonicNs_ = MonotonicNs();
   presentWaiting_ = false;
   ++presentCount_;
 }
 
+void WindowHost::CopyPicture(const PictureRect& picture) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Rect destination{picture.x, picture.y, picture.width, picture.height};
+  int prescale = SharpPrescale(picture);
+  bool wholeMultiple =
+      picture.width == kFrameWidth * prescale && picture.height == kFrameHeight * prescale;
+  // Smaller than the picture, or a whole multiple: nearest neighbour alone.
+  if (scaling_ != PictureScaling::Fit || wholeMultiple || picture.width < kFrameWidth) {
+    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
+    return;
+  }
+  // Whole multiples by nearest neighbour, then one smooth step of less than two: each
+  // dot stays a sharp block with a soft edge at most a pixel wide.
+  if (!prescaled_ || prescale_ != prescale) {
+    prescaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                       kFrameWidth * prescale, kFrameHeight * prescale));
+    prescale_ = prescale;
+    if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+  }
+  if (!prescaled_ || SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) {
+    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
+    return;
+  }
+  SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderCopy(renderer, prescaled_.get(), nullptr, &destination);
+}
+
 void WindowHost::PlaceTextInput(const TextScreen& text) {
-  // An input method shows its composition and candidates next to the cursor.
+  // An input method shows its candidates next to the cursor, where the window draws
+  // the unfinished text.
   if (text.cursorRow() == textInputRow_ && text.cursorColumn() == textInputColumn_) return;
   textInputRow_ = text.cursorRow();
   textInputColumn_ = text.cursorColumn();
   int windowWidth = kFrameWidth, windowHeight = kFrameHeight;
   SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
-  PictureRect picture = LetterboxedPicture(windowWidth, windowHeight);
+  PictureRect picture = PictureIn(windowWidth, windowHeight);
   SDL_Rect cell{picture.x + (textInputColumn_ - 1) * 8 * picture.width / kFrameWidth,
                 picture.y + (textInputRow_ - 1) * 16 * picture.height / kFrameHeight,
                 8 * picture.width / kFrameWidth, 16 * picture.height / kFrameHeight};
   SDL_SetTextInputRect(&cell);
 }
 
-void WindowHost::ToggleFullscreen() {
-  bool fullscreen = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  presentWaiting_ = true;
+void WindowHost::Composing(const char* utf8) {
+  if (composition_ == utf8) return;
+  composition_ = utf8;
+  ++overlayGeneration_;
 }
+
+bool WindowHost::IsFullscreen() const {
+  return fullscreenByHand_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
+}
+
+void WindowHost::SetFullscreen(bool fullscreen) {
+  if (fullscreen == IsFullscreen()) return;
+  presentWaiting_ = true;
+  textInputRow_ = 0;
+  // Without a window manager nobody makes the window full screen when asked, and SDL
+  // takes it for the screen's size all the same: move and size it by hand.
+  if (fullscreen && x11_ && !x11_->HasWindowManager()) {
+    fullscreenByHand_ = true;
+    SDL_GetWindowPosition(window_.get(), &windowedBounds_.x, &windowedBounds_.y);
+    SDL_GetWindowSize(window_.get(), &windowedBounds_.w, &windowedBounds_.h);
+    SDL_Rect screen{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    if (SDL_GetDisplayBounds(display, &screen) != 0) return;
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+    return;
+  }
+  if (!fullscreen && fullscreenByHand_) {
+    fullscreenByHand_ = false;
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowSize(window_.get(), windowedBounds_.w, windowedBounds_.h);
+    SDL_SetWindowPosition(window_.get(), windowedBounds_.x, windowedBounds_.y);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void WindowHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
 
 void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
   ShowDisplay(machine);
   try {
-    std::string name = SaveScreenshot(frame_, std::filesystem::current_path(), std::time(nullptr));
+    // The machine's picture, without what the window lays over it.
+    std::string name =
+        SaveScreenshot(frame_, std::filesystem::current_path(), std::chrono::system_clock::now());
     messages_ << "tfquiz: screenshot saved as " << name << "\n";
+    ShowNotice("screenshot " + name);
   } catch (const std::exception& failure) {
     // The working directory's name is outside text.
     messages_ << "tfquiz: no screenshot: " << EscapeControls(failure.what()) << "\n";
+    ShowNotice("no screenshot");
   }
   messages_.flush();
+}
+
+void WindowHost::ToggleMute() {
+  muted_ = !muted_;
+  if (audio_) audio_->SetMuted(muted_);
+  ShowNotice(muted_ ? "sound off" : "sound on");
+}
+
+void WindowHost::ShowNotice(const std::string& text) {
+  notice_ = text;
+  noticeEndsMonotonicNs_ = MonotonicNs() + kNoticeShownNs;
+  ++overlayGeneration_;
 }
 
 }  // namespace tfquiz

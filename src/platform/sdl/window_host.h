@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "platform/audio/beeper_audio.h"
 #include "platform/font/glyph_source.h"
 #include "platform/machine/host.h"
 #include "platform/screen/display_composer.h"
 #include "platform/screen/text_screen.h"
+#include "platform/sdl/picture_geometry.h"
 #include "platform/sdl/window_frontend.h"
 #include "platform/sdl/x11_error_tolerance.h"
+#include "platform/sdl/x11_window.h"
 
 namespace tfquiz {
 
@@ -36,9 +39,18 @@ class WindowHost : public Host {
   int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
   void SoundQueued() override;
+  // Text input, and so the input method, is on only while a line is read.
+  void LineInput(bool reading) override;
 
-  // What the window shows, and how many frames it has presented.
+  // The machine's picture as the window last composed it (without what the window lays
+  // over it), and how many frames it has presented.
   const Frame& shownFrame() const { return frame_; }
+  // What the window lays over the picture: the input method's unfinished text (UTF-8)
+  // and the notice of its own on show.
+  const std::string& composition() const { return composition_; }
+  const std::string& notice() const { return notice_; }
+  // The picture with the overlays, as last handed to the screen.
+  const Frame& shownPicture() const { return uploadedFrame_; }
   uint64_t presentCount() const { return presentCount_; }
   SDL_Window* window() const { return window_.get(); }
 
@@ -58,6 +70,7 @@ class WindowHost : public Host {
     uint64_t textGeneration = UINT64_MAX;
     uint64_t graphicsGeneration = UINT64_MAX;
     BlinkPhase visiblePhase;
+    uint64_t overlayGeneration = UINT64_MAX;
     bool operator==(const ShownState&) const = default;
   };
 
@@ -73,20 +86,38 @@ class WindowHost : public Host {
   TimeNs NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
-  void UploadFrame();
+  // Where the picture stands in an output of the given size.
+  PictureRect PictureIn(int outputWidth, int outputHeight) const;
+  void OpenInFit();
+  // frame_ with the overlays on it when any are on show.
+  const Frame& PictureToShow();
+  void UploadFrame(const Frame& picture);
   bool MayPresentNow() const;
   void Present();
+  void CopyPicture(const PictureRect& picture);
   void PlaceTextInput(const TextScreen& text);
+  void Composing(const char* utf8);
+  bool IsFullscreen() const;
+  void SetFullscreen(bool fullscreen);
   void ToggleFullscreen();
   void SaveScreenshotOfDisplay(Machine& machine);
+  void ToggleMute();
+  // Shows a line of the window's own over the picture for a moment.
+  void ShowNotice(const std::string& text);
 
   const GlyphSource& glyphs_;
   std::ostream& messages_;
+  PictureScaling scaling_;
   X11ErrorTolerance x11Errors_;  // outlives SDL's video
   SdlVideo video_;
+  // Outlives the window: destroying a window that has gone already is an error too.
+  std::unique_ptr<X11Window> x11_;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
   std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
   std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+  // The picture at a whole multiple, for the smooth step of a fitted picture.
+  std::unique_ptr<SDL_Texture, SdlDeleter> prescaled_;
+  int prescale_ = 0;
   Uint32 exitRequestEvent_ = 0;
   bool presentsOnVerticalSync_ = false;
   TimeNs framePeriodNs_ = 0;
@@ -96,6 +127,7 @@ class WindowHost : public Host {
   int32_t startTimeOfDayCs_ = 0;
 
   Frame frame_;
+  Frame overlaid_;       // frame_ with the overlays
   Frame uploadedFrame_;  // what the texture holds
   bool textureFilled_ = false;
   ShownState shown_;
@@ -106,6 +138,15 @@ class WindowHost : public Host {
   bool hasBlinkingCells_ = false;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
+
+  bool lineInput_ = false;
+  std::string composition_;  // UTF-8, as the input method sends it
+  std::string notice_;
+  TimeNs noticeEndsMonotonicNs_ = 0;
+  uint64_t overlayGeneration_ = 0;
+  bool fullscreenByHand_ = false;  // without a window manager, by moving the window
+  SDL_Rect windowedBounds_{};
+  bool muted_ = false;
 };
 
 }  // namespace tfquiz

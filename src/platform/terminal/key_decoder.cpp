@@ -157,7 +157,8 @@ void TerminalKeyDecoder::FinishUtf8(DecodedInput& out) {
 void TerminalKeyDecoder::FinishSequence(uint8_t finalByte, DecodedInput& out) {
   // Only the plain arrows: CSI A to D (parameters such as a modifier in "1;5A"
   // allowed) and SS3 A to D, and Delete (CSI 3 ~, a modifier allowed), which erases
-  // as Backspace does. Every other sequence (function keys, Home, focus reports) is
+  // as Backspace does; and F9 (CSI 20 ~), which turns the sound off and on and is no
+  // key of the machine. Every other sequence (function keys, Home, focus reports) is
   // dropped whole.
   const bool controlSequence = pending_.size() >= 2 && pending_[1] == '[';
   const std::string_view parameters =
@@ -166,6 +167,7 @@ void TerminalKeyDecoder::FinishSequence(uint8_t finalByte, DecodedInput& out) {
   switch (finalByte) {
     case '~':
       if (parameters == "3" || parameters.starts_with("3;")) key = machine_key::kBackspace;
+      if (parameters == "20") ++out.muteToggles;
       break;
     case 'A':
       key = machine_key::kUp;

@@ -27,6 +27,7 @@ struct DecodedInput {
   std::vector<std::string> keys;  // each one key: 1 byte, or 2 for a double-byte character
   bool interrupted = false;       // Ctrl+C was typed
   bool suspended = false;         // Ctrl+Z was typed
+  int muteToggles = 0;            // F9 presses: the sound off or on, no key of the machine
 };
 
 class TerminalKeyDecoder {

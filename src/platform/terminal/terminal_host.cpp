@@ -63,6 +63,7 @@ void TerminalHost::TerminalChanged() {
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
   heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
+  if (audio_ && input.muteToggles % 2) audio_->SetMuted(!audio_->Muted());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
     session_->Suspend();

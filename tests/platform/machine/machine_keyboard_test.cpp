@@ -270,6 +270,19 @@ TEST_F(ReadLineTest, DoubleByteCharactersAreReadAndEchoedWhole) {
   EXPECT_EQ(CursorOf(machine.text), (CursorPosition{25, 18}));
 }
 
+TEST_F(ReadLineTest, TheHostKnowsALineIsReadFromItsFirstKeyToItsEnter) {
+  std::vector<bool> readingAtKeys;
+  host.onKeyPressed = [&] { readingAtKeys.push_back(host.readingLine); };
+  // A refused line and the one read after it are one reading.
+  TypeLine(host, "a,b");
+  TypeLine(host, "c");
+  EXPECT_EQ(machine.ReadLine(), "c");
+  EXPECT_FALSE(host.readingLine);
+  host.PressLater("1");
+  machine.WaitKey();
+  EXPECT_EQ(readingAtKeys, (std::vector<bool>{true, true, true, true, true, true, false}));
+}
+
 TEST_F(ReadLineTest, CursorIsShownWhileWaitingAndGivenBackAfterwards) {
   std::vector<bool> shownAtKeys;
   host.onKeyPressed = [&] { shownAtKeys.push_back(machine.text.cursorShown()); };

@@ -7,46 +7,60 @@
 namespace tfquiz::testing {
 namespace {
 
-TEST(KeyDownBytes, KeysThatTypeNoTextGiveTheMachinesCodes) {
+TEST(KeyDownBytes, KeysThatTypeNoTextGiveTheMachinesCodesAndTextKeysComeByTheMode) {
+  // What a key down gives while a line is read (text keys come as text input) and
+  // while single keys are awaited (text input is off).
   struct Case {
     SDL_Keycode key;
     Uint16 modifiers;
-    std::optional<std::string> bytes;
+    std::optional<std::string> inLine;
+    std::optional<std::string> singleKey;
   } cases[] = {
-      {SDLK_RETURN, KMOD_NONE, "\r"},
-      {SDLK_KP_ENTER, KMOD_NONE, "\r"},
-      {SDLK_RETURN, KMOD_LSHIFT, "\r"},
-      {SDLK_ESCAPE, KMOD_NONE, "\x1B"},
-      {SDLK_BACKSPACE, KMOD_NONE, "\x08"},
-      {SDLK_TAB, KMOD_NONE, "\x09"},
-      {SDLK_DELETE, KMOD_NONE, "\x7F"},
-      {SDLK_UP, KMOD_NONE, "\x1E"},
-      {SDLK_DOWN, KMOD_NONE, "\x1F"},
-      {SDLK_RIGHT, KMOD_NONE, "\x1C"},
-      {SDLK_LEFT, KMOD_NONE, "\x1D"},
-      // These type text, and arrive as text input only.
-      {SDLK_a, KMOD_NONE, std::nullopt},
-      {SDLK_a, KMOD_LSHIFT, std::nullopt},
-      {SDLK_1, KMOD_NONE, std::nullopt},
-      {SDLK_SPACE, KMOD_NONE, std::nullopt},
-      {SDLK_KP_1, KMOD_NUM, std::nullopt},
-      {SDLK_KP_PLUS, KMOD_NONE, std::nullopt},
+      {SDLK_RETURN, KMOD_NONE, "\r", "\r"},
+      {SDLK_KP_ENTER, KMOD_NONE, "\r", "\r"},
+      {SDLK_RETURN, KMOD_LSHIFT, "\r", "\r"},
+      {SDLK_ESCAPE, KMOD_NONE, "\x1B", "\x1B"},
+      {SDLK_BACKSPACE, KMOD_NONE, "\x08", "\x08"},
+      {SDLK_TAB, KMOD_NONE, "\x09", "\x09"},
+      {SDLK_DELETE, KMOD_NONE, "\x7F", "\x7F"},
+      {SDLK_UP, KMOD_NONE, "\x1E", "\x1E"},
+      {SDLK_DOWN, KMOD_NONE, "\x1F", "\x1F"},
+      {SDLK_RIGHT, KMOD_NONE, "\x1C", "\x1C"},
+      {SDLK_LEFT, KMOD_NONE, "\x1D", "\x1D"},
+      // These type text.
+      {SDLK_a, KMOD_NONE, std::nullopt, "a"},
+      {SDLK_a, KMOD_LSHIFT, std::nullopt, "A"},
+      {SDLK_q, KMOD_CAPS, std::nullopt, "Q"},
+      {SDLK_q, KMOD_CAPS | KMOD_RSHIFT, std::nullopt, "q"},
+      {SDLK_1, KMOD_NONE, std::nullopt, "1"},
+      {SDLK_4, KMOD_NONE, std::nullopt, "4"},
+      {SDLK_SPACE, KMOD_NONE, std::nullopt, " "},
+      {SDLK_KP_1, KMOD_NUM, std::nullopt, "1"},
+      {SDLK_KP_9, KMOD_NUM, std::nullopt, "9"},
+      {SDLK_KP_0, KMOD_NUM, std::nullopt, "0"},
+      {SDLK_KP_PLUS, KMOD_NONE, std::nullopt, std::nullopt},
+      // Without num lock the keypad moves; with Ctrl a letter types nothing.
+      {SDLK_KP_1, KMOD_NONE, std::nullopt, std::nullopt},
+      {SDLK_e, KMOD_LCTRL, std::nullopt, std::nullopt},
       // The window keeps these.
-      {SDLK_RETURN, KMOD_LALT, std::nullopt},
-      {SDLK_KP_ENTER, KMOD_RALT, std::nullopt},
-      {SDLK_F11, KMOD_NONE, std::nullopt},
-      {SDLK_F12, KMOD_NONE, std::nullopt},
+      {SDLK_RETURN, KMOD_LALT, std::nullopt, std::nullopt},
+      {SDLK_KP_ENTER, KMOD_RALT, std::nullopt, std::nullopt},
+      {SDLK_F9, KMOD_NONE, std::nullopt, std::nullopt},
+      {SDLK_F11, KMOD_NONE, std::nullopt, std::nullopt},
+      {SDLK_F12, KMOD_NONE, std::nullopt, std::nullopt},
       // Nothing on the machine's keyboard.
-      {SDLK_F1, KMOD_NONE, std::nullopt},
-      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+      {SDLK_F1, KMOD_NONE, std::nullopt, std::nullopt},
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KeyDownBytes(c.key, c.modifiers), c.bytes)
-        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers;
+    EXPECT_EQ(KeyDownBytes(c.key, c.modifiers, TextKeys::AsTextInput), c.inLine)
+        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers << " in a line";
+    EXPECT_EQ(KeyDownBytes(c.key, c.modifiers, TextKeys::AsKeyDown), c.singleKey)
+        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers << " as a single key";
   }
 }
 
-TEST(WindowActionFor, FullScreenOnF11AndAltEnterScreenshotOnF12) {
+TEST(WindowActionFor, FullScreenOnF11AndAltEnterScreenshotOnF12MuteOnF9) {
   struct Case {
     SDL_Keycode key;
     Uint16 modifiers;
@@ -58,6 +72,7 @@ TEST(WindowActionFor, FullScreenOnF11AndAltEnterScreenshotOnF12) {
       {SDLK_KP_ENTER, KMOD_LALT, WindowKeyAction::ToggleFullscreen},
       {SDLK_F12, KMOD_NONE, WindowKeyAction::SaveScreenshot},
       {SDLK_F12, KMOD_LSHIFT, WindowKeyAction::SaveScreenshot},
+      {SDLK_F9, KMOD_NONE, WindowKeyAction::ToggleMute},
       {SDLK_RETURN, KMOD_NONE, WindowKeyAction::None},
       {SDLK_RETURN, KMOD_LCTRL, WindowKeyAction::None},
       {SDLK_a, KMOD_LALT, WindowKeyAction::None},

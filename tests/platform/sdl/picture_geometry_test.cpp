@@ -40,5 +40,28 @@ TEST(LetterboxedPicture, WholeMultiplesCentredWithBlackBarsElseTheAspectKept) {
   }
 }
 
+TEST(FittedPicture, AsLargeAsTheOutputAllowsAtTheAspectCentred) {
+  struct Case {
+    int width, height;
+    PictureRect picture;
+    int prescale;
+  } cases[] = {
+      {640, 400, {0, 0, 640, 400}, 1},
+      {1280, 800, {0, 0, 1280, 800}, 2},
+      // 1366 x 768 full screen: wider than 8:5, so the height decides.
+      {1366, 768, {69, 0, 1228, 768}, 1},
+      {1920, 1080, {96, 0, 1728, 1080}, 2},
+      {1400, 875, {0, 0, 1400, 875}, 2},
+      // Taller than 8:5: the width decides.
+      {1000, 1000, {0, 187, 1000, 625}, 1},
+      {2000, 1400, {0, 75, 2000, 1250}, 3},
+  };
+  for (const Case& c : cases) {
+    PictureRect picture = FittedPicture(c.width, c.height);
+    EXPECT_EQ(picture, c.picture) << c.width << "x" << c.height;
+    EXPECT_EQ(SharpPrescale(picture), c.prescale) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

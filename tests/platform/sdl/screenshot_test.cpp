@@ -10,7 +10,7 @@
 namespace tfquiz::testing {
 namespace {
 
-TEST(ScreenshotFileName, DateAndTimeThenANumberFromTheSecondShotInTheSameSecond) {
+TEST(ScreenshotFileName, DateAndTimeToTheMillisecondThenANumberFromTheSecondShotInIt) {
   std::tm moment{};
   moment.tm_year = 2026 - 1900;
   moment.tm_mon = 11;
@@ -18,25 +18,30 @@ TEST(ScreenshotFileName, DateAndTimeThenANumberFromTheSecondShotInTheSameSecond)
   moment.tm_hour = 21;
   moment.tm_min = 30;
   moment.tm_sec = 5;
-  EXPECT_EQ(ScreenshotFileName(moment, 1), "tfquiz-20261220-213005.png");
-  EXPECT_EQ(ScreenshotFileName(moment, 2), "tfquiz-20261220-213005-2.png");
+  EXPECT_EQ(ScreenshotFileName(moment, 42, 1), "tfquiz-20261220-213005-042.png");
+  EXPECT_EQ(ScreenshotFileName(moment, 42, 2), "tfquiz-20261220-213005-042-2.png");
   moment.tm_mon = 0;
   moment.tm_mday = 2;
   moment.tm_hour = 3;
-  EXPECT_EQ(ScreenshotFileName(moment, 1), "tfquiz-20260102-033005.png");
+  EXPECT_EQ(ScreenshotFileName(moment, 0, 1), "tfquiz-20260102-033005-000.png");
+  EXPECT_EQ(ScreenshotFileName(moment, 999, 1), "tfquiz-20260102-033005-999.png");
 }
 
 TEST(SaveScreenshot, WritesThePictureUnderANameNotTakenYet) {
   TemporaryDirectory directory;
   Frame frame;
   frame.at(639, 399) = Rgb{255, 136, 0};
-  std::time_t when = 1'800'000'000;
+  std::time_t second = 1'800'000'000;
+  auto when = std::chrono::system_clock::from_time_t(second) + std::chrono::microseconds(7'999);
   std::string first = SaveScreenshot(frame, directory.path(), when);
-  std::string second = SaveScreenshot(frame, directory.path(), when);
+  std::string again = SaveScreenshot(frame, directory.path(), when);
+  // A shot a millisecond later has a name of its own.
+  std::string later = SaveScreenshot(frame, directory.path(), when + std::chrono::milliseconds(1));
   std::tm local{};
-  localtime_r(&when, &local);
-  EXPECT_EQ(first, ScreenshotFileName(local, 1));
-  EXPECT_EQ(second, ScreenshotFileName(local, 2));
+  localtime_r(&second, &local);
+  EXPECT_EQ(first, ScreenshotFileName(local, 7, 1));
+  EXPECT_EQ(again, ScreenshotFileName(local, 7, 2));
+  EXPECT_EQ(later, ScreenshotFileName(local, 8, 1));
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,7 @@ class WindowHostTest : public ::testing::Test {
 
 TEST_F(WindowHostTest, JapaneseTextInputArrivesInReadLineAsShiftJis) {
   machine.MoveCursor(23, 3);
+  host.LineInput(true);  // as from the line's first key on
   // An input method shows its composition itself; only what it commits is typed.
   PushText(SDL_TEXTEDITING, "にほんご");
   PushText(SDL_TEXTINPUT, "日本語.QST");
@@ -111,32 +113,84 @@ TEST_F(WindowHostTest, JapaneseTextInputArrivesInReadLineAsShiftJis) {
 }
 
 TEST_F(WindowHostTest, APressThatTypesTextArrivesOnceAndOtherKeysByTheirCodes) {
-  // SDL reports a letter as a key down and as text input.
-  PushKeyDown(SDLK_a, KMOD_LSHIFT);
-  PushText(SDL_TEXTINPUT, "A");
-  PushKeyDown(SDLK_KP_1, KMOD_NUM);
-  PushText(SDL_TEXTINPUT, "1");
-  PushKeyDown(SDLK_SPACE);
-  PushText(SDL_TEXTINPUT, " ");
-  PushKeyDown(SDLK_RETURN);
-  PushKeyDown(SDLK_KP_ENTER);
-  PushKeyDown(SDLK_ESCAPE);
-  PushKeyDown(SDLK_BACKSPACE);
-  PushKeyDown(SDLK_TAB);
-  PushKeyDown(SDLK_UP);
-  PushKeyDown(SDLK_DOWN);
-  PushKeyDown(SDLK_RIGHT);
-  PushKeyDown(SDLK_LEFT);
-  PushKeyDown(SDLK_ESCAPE, KMOD_NONE, true);  // a held key repeats
-  PushText(SDL_TEXTINPUT, "😀");               // no Shift-JIS form
+  // While a line is read SDL reports a letter as a key down and as text input; while
+  // single keys are awaited text input is off, and it reports the key down alone.
+  for (bool readingLine : {true, false}) {
+    SCOPED_TRACE(readingLine ? "reading a line" : "waiting for single keys");
+    host.LineInput(readingLine);
+    auto typing = [readingLine](SDL_Keycode key, Uint16 modifiers, const char* text) {
+      PushKeyDown(key, modifiers);
+      if (readingLine) PushText(SDL_TEXTINPUT, text);
+    };
+    typing(SDLK_a, KMOD_LSHIFT, "A");
+    typing(SDLK_KP_1, KMOD_NUM, "1");
+    typing(SDLK_SPACE, KMOD_NONE, " ");
+    PushKeyDown(SDLK_RETURN);
+    PushKeyDown(SDLK_KP_ENTER);
+    PushKeyDown(SDLK_ESCAPE);
+    PushKeyDown(SDLK_BACKSPACE);
+    PushKeyDown(SDLK_TAB);
+    PushKeyDown(SDLK_UP);
+    PushKeyDown(SDLK_DOWN);
+    PushKeyDown(SDLK_RIGHT);
+    PushKeyDown(SDLK_LEFT);
+    PushKeyDown(SDLK_ESCAPE, KMOD_NONE, true);      // a held key repeats
+    if (readingLine) PushText(SDL_TEXTINPUT, "😀");  // no Shift-JIS form
+    PumpNow();
+    EXPECT_EQ(TakeKeys(), (std::vector<std::string>{"A", "1", " ", "\r", "\r", "\x1B", "\b", "\t",
+                                                    "\x1E", "\x1F", "\x1C", "\x1D", "\x1B"}));
+  }
+}
+
+TEST_F(WindowHostTest, TextInputAndSoTheInputMethodAreOnOnlyWhileALineIsRead) {
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  host.LineInput(true);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  host.LineInput(false);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowHostTest, WhatAnInputMethodCommitsWhereASingleKeyIsAwaitedIsOneKeyACharacter) {
+  PushText(SDL_TEXTINPUT, "３Ｒ");
   PumpNow();
-  EXPECT_EQ(TakeKeys(), (std::vector<std::string>{"A", "1", " ", "\r", "\r", "\x1B", "\b", "\t",
-                                                  "\x1E", "\x1F", "\x1C", "\x1D", "\x1B"}));
+  EXPECT_EQ(TakeKeys(), (std::vector<std::string>{"\x82\x52", "\x82\x71"}));
+}
+
+TEST_F(WindowHostTest, TheUnfinishedCompositionShowsAtTheCursorUnderlinedAndNeverInTheMachine) {
+  machine.MoveCursor(25, 13, CursorVisibility::Hidden);
+  host.LineInput(true);
+  PumpNow();
+  Frame before = host.shownFrame();
+  PushText(SDL_TEXTEDITING, "もんだい");
+  PumpNow();
+  EXPECT_EQ(host.composition(), "もんだい");
+  EXPECT_TRUE(host.shownFrame().pixels == before.pixels) << "the machine's picture is untouched";
+  EXPECT_EQ(machine.text.cell(25, 13).first, ' ');
+  // On screen: four full-width glyphs from column 13 of row 25, a line under them all.
+  const Frame& shown = host.shownPicture();
+  const Rgb white{255, 255, 255};
+  int left = 12 * 8, top = 24 * 16;
+  for (int x = left; x < left + 4 * 16; ++x) {
+    EXPECT_EQ(shown.at(x, top + 15), white) << "underline at x " << x;
+    bool glyphDot = (0x0FF0 >> (15 - (x - left) % 16)) & 1;
+    EXPECT_EQ(shown.at(x, top + 5) == white, glyphDot) << "glyph at x " << x;
+  }
+  EXPECT_EQ(shown.at(left + 4 * 16, top + 15), before.at(left + 4 * 16, top + 15)) << "no further";
+  EXPECT_EQ(shown.at(left - 1, top + 15), before.at(left - 1, top + 15));
+  // The committed text ends the composition; ending the line drops an unfinished one.
+  PushText(SDL_TEXTINPUT, "問題");
+  PumpNow();
+  EXPECT_EQ(host.composition(), "");
+  PushText(SDL_TEXTEDITING, "え");
+  PumpNow();
+  EXPECT_EQ(host.composition(), "え");
+  host.LineInput(false);
+  EXPECT_EQ(host.composition(), "");
 }
 
 TEST_F(WindowHostTest, AKeyEndsTheWaitAtOnce) {
   TimeNs startNs = host.Now();
-  PushText(SDL_TEXTINPUT, "1");
+  PushKeyDown(SDLK_1);
   host.Pump(machine, kNoDeadline, WaitReason::Key);
   EXPECT_EQ(machine.PollKey(), "1");
   // Without a key the wait lasts until its deadline.
@@ -222,7 +276,7 @@ TEST_F(WindowHostTest, F12SavesAScreenshotInTheWorkingDirectoryAndNamesIt) {
   ASSERT_EQ(files.size(), 1u);
   std::string name = files[0].filename().string();
   EXPECT_EQ(name.rfind("tfquiz-", 0), 0u) << name;
-  EXPECT_EQ(name.size(), std::string("tfquiz-20261220-213005.png").size()) << name;
+  EXPECT_EQ(name.size(), std::string("tfquiz-20261220-213005-042.png").size()) << name;
   EXPECT_EQ(messages.str(), "tfquiz: screenshot saved as " + name + "\n");
 }
 
@@ -241,16 +295,33 @@ TEST_F(WindowHostTest, F11AndAltEnterToggleFullScreen) {
   EXPECT_EQ(TakeKeys(), std::vector<std::string>{});
 }
 
-TEST(WindowHostOpening, SizeIsAWholeMultipleOfThePicture) {
+TEST(WindowHostOpening, SizeIsAWholeMultipleOfThePictureThatFitsTheScreen) {
   DummyVideoDriver driver;
   BlankGlyphs glyphs;
-  std::ostringstream messages;
-  for (int scale : {1, 2}) {
+  SDL_Init(SDL_INIT_VIDEO);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  SDL_Quit();
+  int fits = std::min(usable.w / 640, usable.h / 400);
+  ASSERT_GE(fits, 1);
+  for (int scale : {1, fits, fits + 1, 16}) {
+    SCOPED_TRACE(scale);
+    std::ostringstream messages;
     WindowHost host(WindowSettings{scale, false, true}, glyphs, messages);
     int width = 0, height = 0;
     SDL_GetWindowSize(host.window(), &width, &height);
-    EXPECT_EQ(width, 640 * scale);
-    EXPECT_EQ(height, 400 * scale);
+    EXPECT_EQ(width, 640 * std::min(scale, fits));
+    EXPECT_EQ(height, 400 * std::min(scale, fits));
+    std::string warning =
+        scale > fits ? "tfquiz: --scale=" + std::to_string(scale) + " does not fit the screen (" +
+                           std::to_string(usable.w) + "x" + std::to_string(usable.h) + "); using " +
+                           std::to_string(fits) + "\n"
+                     : "";
+    EXPECT_EQ(messages.str(), warning);
+    int minimumWidth = 0, minimumHeight = 0;
+    SDL_GetWindowMinimumSize(host.window(), &minimumWidth, &minimumHeight);
+    EXPECT_EQ(minimumWidth, 640);
+    EXPECT_EQ(minimumHeight, 400);
   }
 }
 

@@ -131,6 +131,12 @@ TEST(TerminalKeyDecoder, CtrlZSuspendsAndIsNoKey) {
   EXPECT_EQ(Visible(out.keys), "[1][2]");
 }
 
+TEST(TerminalKeyDecoder, F9TogglesTheSoundAndIsNoKeyOfTheMachine) {
+  DecodedInput out = DecodeAll("1\x1B[20~2\x1B[20~\x1B[20~\x1B[21~\x1B[2~");
+  EXPECT_EQ(out.muteToggles, 3);
+  EXPECT_EQ(Visible(out.keys), "[1][2]");
+}
+
 TEST(TerminalKeyDecoder, EscWaitsForItsTimeoutBeforeItCounts) {
   TerminalKeyDecoder decoder;
   DecodedInput out;
