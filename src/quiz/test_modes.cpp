@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "platform/machine/key_codes.h"
 #include "quiz/question_presenter.h"
 #include "quiz/quiz_texts.h"
 #include "title/banner_renderer.h"
 
 namespace tfquiz {
 
-bool IsStopKey(const std::string& key) { return key == "\x1B" || key == "E" || key == "e"; }
+bool IsStopKey(const std::string& key) {
+  return key == std::string(1, machine_key::kEscape) || key == "E" || key == "e";
+}
 
 int16_t RandomQuestionNumber(float r, int16_t count) {
   float product = r * static_cast<float>(count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/machine/key_codes.h"
 #include "platform/text/shift_jis.h"
 #include "shell/single_key.h"
 #include "title/banner_renderer.h"
@@ -97,9 +98,9 @@ std::string ReadChoice(Program& program) {
     std::string key = UpperCaseAscii(WaitSingleKey(machine));
     if (key == "3") {
       ChangeQuestionFile(program);
-    } else if (key == "\r") {
+    } else if (key == std::string(1, machine_key::kEnter)) {
       key = "1";
-    } else if (key == "Q" || key == "\x1B") {
+    } else if (key == "Q" || key == std::string(1, machine_key::kEscape)) {
       key = "4";
     }
     if (key == "1" || key == "2" || key == "4") return key;

@@ -4,16 +4,24 @@
 #include <cmath>
 #include <map>
 
+#include "platform/machine/key_codes.h"
 #include "platform/text/host_text.h"
 
 namespace tfquiz {
 
 namespace {
 
-const std::map<std::string_view, std::string_view>& NamedKeys() {
-  static const std::map<std::string_view, std::string_view> keys = {
-      {"Enter", "\x0D"}, {"Esc", "\x1B"},  {"Space", " "},   {"Backspace", "\x08"}, {"Tab", "\x09"},
-      {"Up", "\x1E"},    {"Down", "\x1F"}, {"Left", "\x1D"}, {"Right", "\x1C"},
+const std::map<std::string_view, char>& NamedKeys() {
+  static const std::map<std::string_view, char> keys = {
+      {"Enter", machine_key::kEnter},
+      {"Esc", machine_key::kEscape},
+      {"Space", ' '},
+      {"Backspace", machine_key::kBackspace},
+      {"Tab", machine_key::kTab},
+      {"Up", machine_key::kUp},
+      {"Down", machine_key::kDown},
+      {"Left", machine_key::kLeft},
+      {"Right", machine_key::kRight},
   };
   return keys;
 }
@@ -31,7 +39,7 @@ int HexDigit(char c) {
 
 std::string KeyBytes(std::string_view token, int line) {
   if (auto named = NamedKeys().find(token); named != NamedKeys().end())
-    return std::string(named->second);
+    return std::string(1, named->second);
   if (token.size() == 1 && token[0] > 0x20 && token[0] < 0x7F) return std::string(token);
   if (token.size() == 4 && token[0] == '\\' && token[1] == 'x' && HexDigit(token[2]) >= 0 &&
       HexDigit(token[3]) >= 0) {

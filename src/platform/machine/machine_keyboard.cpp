@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/machine/key_codes.h"
 #include "platform/machine/machine.h"
 #include "platform/text/shift_jis.h"
 
@@ -11,9 +12,6 @@ namespace tfquiz {
 
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kDelete = 0x7F;
 constexpr size_t kMaxLineBytes = 255;
 // 再入力してください
 constexpr char kRedoMessage[] =
@@ -88,8 +86,8 @@ std::string EditLine(Machine& machine) {
   std::vector<EchoedCharacter> echoed;
   for (;;) {
     uint8_t byte = machine.WaitKey();
-    if (byte == kEnter) return line;
-    if (byte == kBackspace || byte == kDelete) {
+    if (byte == machine_key::kEnter) return line;
+    if (byte == machine_key::kBackspace || byte == machine_key::kDelete) {
       if (!echoed.empty()) EraseLastCharacter(text, line, echoed);
       continue;
     }

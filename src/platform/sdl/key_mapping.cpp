@@ -1,5 +1,6 @@
 #include "platform/sdl/key_mapping.h"
 
+#include "platform/machine/key_codes.h"
 #include "platform/text/host_text.h"
 
 namespace tfquiz {
@@ -35,28 +36,28 @@ std::optional<std::string> TypedCharacter(SDL_Keycode key, Uint16 modifiers) {
 
 std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys) {
   if (WindowActionFor(key, modifiers) != WindowKeyAction::None) return std::nullopt;
-  if (IsEnter(key)) return "\r";
+  if (IsEnter(key)) return std::string(1, machine_key::kEnter);
   // With Ctrl or Alt a key types no text, as in text input.
   if (textKeys == TextKeys::AsKeyDown && !(modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
     if (std::optional<std::string> character = TypedCharacter(key, modifiers)) return character;
   }
   switch (key) {
     case SDLK_ESCAPE:
-      return "\x1B";
+      return std::string(1, machine_key::kEscape);
     case SDLK_BACKSPACE:
-      return "\b";
+      return std::string(1, machine_key::kBackspace);
     case SDLK_TAB:
-      return "\t";
+      return std::string(1, machine_key::kTab);
     case SDLK_DELETE:
-      return "\x7F";
+      return std::string(1, machine_key::kDelete);
     case SDLK_UP:
-      return "\x1E";
+      return std::string(1, machine_key::kUp);
     case SDLK_DOWN:
-      return "\x1F";
+      return std::string(1, machine_key::kDown);
     case SDLK_RIGHT:
-      return "\x1C";
+      return std::string(1, machine_key::kRight);
     case SDLK_LEFT:
-      return "\x1D";
+      return std::string(1, machine_key::kLeft);
     default:
       return std::nullopt;
   }

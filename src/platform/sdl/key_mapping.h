@@ -18,11 +18,10 @@ namespace tfquiz {
 // Where the keys that type text arrive from.
 enum class TextKeys { AsTextInput, AsKeyDown };
 
-// The bytes of a key that types no text: Enter 13, Esc 27, Backspace 8, Tab 9, Delete
-// 0x7F, the arrows as the machine's cursor codes (up 0x1E, down 0x1F, right 0x1C,
-// left 0x1D). AsKeyDown, also the keys that type ASCII: letters with their shift and
-// caps lock, the keypad's digits with num lock, the others unshifted. Nothing for
-// every other key, and for those the host keeps for itself.
+// The machine's key code of a key that types no text: Enter, Esc, Backspace, Tab,
+// Delete and the arrows. AsKeyDown, also the keys that type ASCII: letters with their
+// shift and caps lock, the keypad's digits with num lock, the others unshifted.
+// Nothing for every other key, and for those the host keeps for itself.
 std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys);
 
 // What the window does itself with a key instead of passing it on.

@@ -7,21 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/key_codes.h"
 #include "platform/time_units.h"
 
 namespace tfquiz {
-
-// The machine's codes for keys that a terminal sends as sequences or controls.
-namespace machine_key {
-inline constexpr char kBackspace = 0x08;
-inline constexpr char kTab = 0x09;
-inline constexpr char kEnter = 0x0D;
-inline constexpr char kEscape = 0x1B;
-inline constexpr char kRight = 0x1C;
-inline constexpr char kLeft = 0x1D;
-inline constexpr char kUp = 0x1E;
-inline constexpr char kDown = 0x1F;
-}  // namespace machine_key
 
 struct DecodedInput {
   std::vector<std::string> keys;  // each one key: 1 byte, or 2 for a double-byte character
