@@ -9,11 +9,6 @@ namespace tfquiz {
 
 namespace {
 
-// Mode flip-flop 5 (kanji access) set and reset, and the left-half bit of the dot row.
-constexpr uint8_t kKanjiDotAccess = 0x0B;
-constexpr uint8_t kKanjiCodeAccess = 0x0A;
-constexpr uint8_t kLeftHalf = 0x20;
-
 constexpr int kGlyphDots = 16;
 
 // All banner arithmetic is 16-bit signed and wraps; each step is done wider and cut
@@ -50,7 +45,8 @@ void DrawCharacter(Machine& machine, int16_t cellX, int16_t y, uint16_t jisCode,
   machine.Out(port::kKanjiRowByte, static_cast<uint8_t>((jisCode >> 8) - 0x20));
   for (int16_t half = 0; half < 2; ++half) {
     for (int16_t row = 0; row < kGlyphDots; ++row) {
-      machine.Out(port::kKanjiDotRow, static_cast<uint8_t>(half == 0 ? row + kLeftHalf : row));
+      machine.Out(port::kKanjiDotRow,
+                  static_cast<uint8_t>(half == 0 ? row + port_value::kKanjiLeftHalf : row));
       const uint8_t pattern = machine.In(port::kKanjiPattern);
       const int16_t rowX = Add16(cellX, SlantShift(row, dotWidth, slant));
       const int16_t py = Add16(y, Multiply16(row, dotHeight));
@@ -69,7 +65,7 @@ void DrawCharacter(Machine& machine, int16_t cellX, int16_t y, uint16_t jisCode,
 
 void DrawBanner(Machine& machine, int16_t x, int16_t y, std::string_view text, int16_t dotWidth,
                 int16_t dotHeight, int16_t color, int16_t slant) {
-  machine.Out(port::kModeFlipFlops, kKanjiDotAccess);
+  machine.Out(port::kModeFlipFlops, port_value::kKanjiDotAccess);
   const int16_t cellWidth = Multiply16(kGlyphDots, dotWidth);
   int16_t cellX = x;  // x + 16 * (i - 1) * dotWidth, wrapping as it goes
   for (size_t position = 0; position < text.size(); cellX = Add16(cellX, cellWidth)) {
@@ -78,7 +74,7 @@ void DrawBanner(Machine& machine, int16_t x, int16_t y, std::string_view text, i
       DrawCharacter(machine, cellX, y, *character.jisCode, dotWidth, dotHeight, color, slant);
     }
   }
-  machine.Out(port::kModeFlipFlops, kKanjiCodeAccess);
+  machine.Out(port::kModeFlipFlops, port_value::kKanjiCodeAccess);
 }
 
 }  // namespace tfquiz

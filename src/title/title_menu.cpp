@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/devices/io_map.h"
 #include "platform/machine/key_codes.h"
 #include "platform/text/shift_jis.h"
 #include "shell/single_key.h"
@@ -13,11 +14,6 @@ namespace tfquiz {
 
 namespace {
 
-constexpr uint16_t kModeFlipFlop1Port = 0x68;
-constexpr uint8_t kRepeatRasterLines = 0x08;  // flip-flop 4 reset
-constexpr uint16_t kGdcCommandPort = 0xA2;
-constexpr uint16_t kGdcParameterPort = 0xA0;
-constexpr uint8_t kGdcCsrform = 0x4B;
 // How long the chosen key stays on screen before the closing effect.
 constexpr double kChoiceEchoSeconds = 0.1;
 constexpr int kFileRow = 25;
@@ -28,15 +24,15 @@ constexpr int kFileColumn = 13;
 constexpr int kLastBlankedColumn = 79;
 
 void SetRasterLinesPerRow(Machine& machine, uint8_t linesMinusOne) {
-  machine.Out(kGdcCommandPort, kGdcCsrform);
-  machine.Out(kGdcParameterPort, linesMinusOne);
+  machine.Out(port::kGraphicsControllerCommand, port_value::kCursorAndCharacterForm);
+  machine.Out(port::kGraphicsControllerParameter, linesMinusOne);
 }
 
 void DrawTitleScreen(Program& program, std::string_view title) {
   Machine& machine = program.machine;
   // Drawn on page 0 while page 1 is shown, then shown at once.
   machine.SetScreenMode(std::nullopt, std::nullopt, 0, 1);
-  machine.Out(kModeFlipFlop1Port, kRepeatRasterLines);
+  machine.Out(port::kModeFlipFlops, port_value::kRepeatRasterLines);
   machine.ClearScreen(0);
   DrawBanner(machine, 17, 1, title, 6, 1, 8, 2);
   DrawBanner(machine, 16, 0, title, 6, 1, 10, 2);
@@ -54,7 +50,7 @@ void DrawTitleScreen(Program& program, std::string_view title) {
   machine.PrintText(texts::kFileLabel);
   machine.PrintText(program.questionFilePath);
   machine.SetScreenMode(std::nullopt, std::nullopt, 0, 0);
-  machine.Out(kModeFlipFlop1Port, kRepeatRasterLines);
+  machine.Out(port::kModeFlipFlops, port_value::kRepeatRasterLines);
   SetRasterLinesPerRow(machine, 20);
   machine.SetTextColor(7);
   machine.MoveCursor(23, 3, CursorVisibility::Shown);

@@ -1,5 +1,7 @@
 #include "platform/devices/display_controller.h"
 
+#include "platform/devices/io_map.h"
+
 namespace tfquiz {
 
 namespace {
@@ -22,7 +24,7 @@ void DisplayController::WriteParameter(uint8_t parameter) {
   if (parametersSinceCommand_ < kCountedParameters) ++parametersSinceCommand_;
   // The cursor's blink rate and top and bottom lines follow; a graphics screen has no
   // cursor, so only the first parameter counts. Other commands are taken and ignored.
-  if (command_ != kCursorAndCharacterForm || index != 0) return;
+  if (command_ != port_value::kCursorAndCharacterForm || index != 0) return;
   graphics_->SetRasterLinesPerPageLine((parameter & kLinesPerRowMinusOneMask) + 1);
 }
 

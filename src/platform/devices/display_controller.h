@@ -1,6 +1,6 @@
 #pragma once
-// The graphics display controller (uPD7220 GDC): commands on port 0xA2, their
-// parameters on port 0xA0. Only CSRFORM changes the picture here: its first parameter
+// The graphics display controller (uPD7220 GDC): commands and their parameters on two
+// ports of the I/O map. Only CSRFORM changes the picture here: its first parameter
 // sets how many raster lines show each page line.
 
 #include <cstdint>
@@ -11,8 +11,6 @@ namespace tfquiz {
 
 class DisplayController {
  public:
-  static constexpr uint8_t kCursorAndCharacterForm = 0x4B;  // CSRFORM
-
   explicit DisplayController(GraphicsScreen& graphics) : graphics_(&graphics) {}
 
   void WriteCommand(uint8_t command);

@@ -23,6 +23,20 @@ inline constexpr uint16_t kKanjiDotRow = 0xA5;                  // write: dot ro
 inline constexpr uint16_t kKanjiPattern = 0xA9;                 // read: eight dots
 }  // namespace port
 
+// What is written to those ports.
+namespace port_value {
+// Mode flip-flops: bits 3-1 name the flip-flop, bit 0 gives its new value.
+inline constexpr uint8_t kRepeatRasterLines = 0x08;  // flip-flop 4 reset
+inline constexpr uint8_t kKanjiCodeAccess = 0x0A;    // flip-flop 5 reset
+inline constexpr uint8_t kKanjiDotAccess = 0x0B;     // flip-flop 5 set
+// Kanji dot row: bits 0-4 the row, bit 5 set for the left half (columns 0-7).
+inline constexpr uint8_t kKanjiDotRowMask = 0x1F;
+inline constexpr uint8_t kKanjiLeftHalf = 0x20;
+// Display controller command CSRFORM: its first parameter holds the raster lines per
+// character row minus one.
+inline constexpr uint8_t kCursorAndCharacterForm = 0x4B;
+}  // namespace port_value
+
 class MachineDevices {
  public:
   MachineDevices(Machine& machine, const GlyphSource& glyphs);

@@ -1,15 +1,9 @@
 #include "platform/devices/kanji_rom.h"
 
+#include "platform/devices/io_map.h"
 #include "platform/font/glyph_tables.h"
 
 namespace tfquiz {
-
-namespace {
-
-constexpr uint8_t kLeftHalf = 0x20;
-constexpr uint8_t kDotRowMask = 0x1F;
-
-}  // namespace
 
 uint8_t KanjiRom::ReadPattern() const {
   if (modes_->kanjiAccess() != KanjiAccess::Dot) return 0;
@@ -17,10 +11,11 @@ uint8_t KanjiRom::ReadPattern() const {
   if (rowByte > 0xFF) return 0;
   const auto jisCode = static_cast<uint16_t>(rowByte << 8 | cellByte_);
   if (!JisTableIndex(jisCode)) return 0;
-  const int dotRow = dotRowSelect_ & kDotRowMask;
+  const int dotRow = dotRowSelect_ & port_value::kKanjiDotRowMask;
   if (dotRow >= static_cast<int>(FullWidthGlyph{}.size())) return 0;
   const uint16_t dots = glyphs_->FullWidth(jisCode)[dotRow];
-  return static_cast<uint8_t>((dotRowSelect_ & kLeftHalf) ? dots >> 8 : dots & 0xFF);
+  return static_cast<uint8_t>((dotRowSelect_ & port_value::kKanjiLeftHalf) ? dots >> 8
+                                                                           : dots & 0xFF);
 }
 
 }  // namespace tfquiz

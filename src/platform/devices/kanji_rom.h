@@ -1,7 +1,7 @@
 #pragma once
 // The kanji character-generator ROM as seen through its ports: a JIS X 0208 code
-// selected by its cell byte (0xA1) and row byte - 0x20 (0xA3), a dot row and half
-// selected on 0xA5, and the eight dots of that row and half read on 0xA9.
+// selected by its cell byte and row byte - 0x20, a dot row and half selected, and the
+// eight dots of that row and half read (the ports are in the I/O map).
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Mode flip-flop register 1 (port 0x68, write only): eight one-bit switches of the
+// Mode flip-flop register 1 (write only): eight one-bit switches of the
 // display. A write names one flip-flop in bits 3-1 and gives its new value in bit 0.
 
 #include <array>

@@ -27,7 +27,7 @@ void Machine::SetScreenMode(std::optional<int16_t> mode, std::optional<int16_t> 
   graphics.SetPages(activePage.value_or(graphics.activePage()),
                     displayedPage.value_or(graphics.displayedPage()));
   // Setting the 200-line mode leaves every second raster line dark until the program
-  // resets mode flip-flop 4 (port 0x68, 0x08).
+  // resets mode flip-flop 4.
   graphics.SetRepeatedLinesBlank(newMode == DisplayMode::Lines200);
 }
 
