@@ -12,6 +12,7 @@
 
 #include "platform/devices/io_map.h"
 #include "platform/dos/command_tail.h"
+#include "platform/exit_status.h"
 #include "platform/font/machine_fonts.h"
 #include "platform/headless/headless_host.h"
 #include "platform/run_time_error.h"
@@ -28,9 +29,6 @@ extern char** environ;
 
 namespace tfquiz {
 namespace {
-
-constexpr int kHostFaultStatus = 1;
-constexpr int kProgramErrorStatus = 2;
 
 struct HostFault : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -75,7 +73,7 @@ int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions&
   } catch (const RunTimeError& unprotected) {
     std::fprintf(stderr, "tfquiz: run-time error %d outside the error trap\n",
                  unprotected.number());
-    return kProgramErrorStatus;
+    return exit_status::kRunTimeError;
   }
 }
 
@@ -117,11 +115,11 @@ int Run(const std::vector<std::string>& arguments) {
   HostOptions options = ParseHostOptions(arguments);
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
-    return 0;
+    return exit_status::kQuit;
   }
   if (options.version) {
     std::puts("tfquiz " TFQUIZ_VERSION);
-    return 0;
+    return exit_status::kQuit;
   }
   if (options.checkPath) return CheckQuestionFile(*options.checkPath, std::cout, std::cerr);
 
@@ -188,11 +186,11 @@ int main(int argc, char** argv) {
     const int status = tfquiz::Run(arguments);
     if (tfquiz::StandardOutputWritten()) return status;
     std::fputs("tfquiz: cannot write to standard output\n", stderr);
-    return tfquiz::kHostFaultStatus;
+    return tfquiz::exit_status::kHostFault;
   } catch (const std::exception& fault) {
     // A bad option, a host fault or anything else the host could not do: one line.
     // It may quote outside text (an option, a file name, a script line): kept harmless.
     std::fprintf(stderr, "tfquiz: %s\n", tfquiz::EscapeControls(fault.what()).c_str());
   }
-  return tfquiz::kHostFaultStatus;
+  return tfquiz::exit_status::kHostFault;
 }

@@ -1,5 +1,6 @@
 #include "shell/error_trap.h"
 
+#include "platform/exit_status.h"
 #include "platform/run_time_error.h"
 #include "shell/shell_texts.h"
 
@@ -40,7 +41,7 @@ void ErrorTrap(Program& program, int16_t errorNumber) {
 void QuitProgram(Program& program) {
   program.machine.SetScreenMode(0, 0, std::nullopt, std::nullopt);
   program.machine.ClearScreen(0);
-  throw ProgramExit{0};
+  throw ProgramExit{exit_status::kQuit};
 }
 
 }  // namespace tfquiz

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/exit_status.h"
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
 #include "platform/screen/display_composer.h"
@@ -88,7 +89,7 @@ void HeadlessHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) 
     return;
   }
   for (;;) {
-    if (next_ >= items_.size()) throw ProgramExit{kScriptRanOutStatus};
+    if (next_ >= items_.size()) throw ProgramExit{exit_status::kScriptRanOut};
     const ScriptItem& item = items_[next_];
     if (item.kind == ScriptItem::Kind::Wait) {
       notBeforeNs_ = std::max(notBeforeNs_, nowNs_) + SecondsToNs(item.waitSeconds);

@@ -15,9 +15,6 @@ namespace tfquiz {
 
 class HeadlessHost : public Host {
  public:
-  // The exit status when the script runs out while the program waits for a key.
-  static constexpr int kScriptRanOutStatus = 3;
-
   HeadlessHost(std::vector<ScriptItem> items, std::ostream& out, int32_t startTimeOfDayCs,
                const GlyphSource& glyphs);
 

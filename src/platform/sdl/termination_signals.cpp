@@ -8,6 +8,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/exit_status.h"
 #include "platform/signals/termination_deadline.h"
 
 namespace tfquiz {
@@ -21,8 +22,6 @@ volatile int gSignalWriteFd = -1;
 struct sigaction gPreviousActions[kSignals.size()];
 bool gInstalled[kSignals.size()];
 
-constexpr int kSignalExitBase = 128;
-
 // The window and the sound device go with the process; the terminal that started it
 // was never changed.
 void NothingToRestore() {}
@@ -30,7 +29,7 @@ void NothingToRestore() {}
 extern "C" void HandOverSignal(int signalNumber) {
   // Where the program never comes back to a wait (a read that cannot be interrupted),
   // the deadline ends it.
-  TerminationDeadline::Start(kSignalExitBase + signalNumber);
+  TerminationDeadline::Start(exit_status::ForSignal(signalNumber));
   int savedErrno = errno;
   unsigned char byte = static_cast<unsigned char>(signalNumber);
   [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &byte, 1);

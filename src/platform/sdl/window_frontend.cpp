@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/audio/beeper_audio.h"
+#include "platform/exit_status.h"
 #include "platform/run_time_error.h"
 #include "platform/sdl/termination_signals.h"
 #include "platform/sdl/window_host.h"
@@ -22,8 +23,6 @@ class AudioInUse {
   WindowHost& host_;
 };
 
-constexpr int kSignalExitBase = 128;
-
 }  // namespace
 
 int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
@@ -32,7 +31,7 @@ int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
   // before the machine whose queue it plays, the signal handlers, then SDL itself.
   WindowHost host(settings, glyphs, std::cerr);
   TerminationSignals signals(
-      [&host](int signalNumber) { host.RequestExit(kSignalExitBase + signalNumber); });
+      [&host](int signalNumber) { host.RequestExit(exit_status::ForSignal(signalNumber)); });
   Machine machine(host);
   std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
   AudioInUse audioInUse(host, *audio);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/audio/beeper_clock.h"
+#include "platform/exit_status.h"
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
 #include "platform/sdl/key_mapping.h"
@@ -232,11 +233,11 @@ bool WindowHost::HandlePendingEvents(Machine& machine) {
 bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw ProgramExit{0};
+      throw ProgramExit{exit_status::kQuit};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
+          throw ProgramExit{exit_status::kQuit};
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

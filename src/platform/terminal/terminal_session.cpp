@@ -15,6 +15,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/exit_status.h"
 #include "platform/signals/termination_deadline.h"
 #include "platform/terminal/terminal_frontend.h"
 
@@ -189,7 +190,7 @@ int ExitStatusForSignal(int signal) {
     case SIGINT:
     case SIGTERM:
     case SIGHUP:
-      return 128 + signal;
+      return exit_status::ForSignal(signal);
     default:
       return 0;
   }
