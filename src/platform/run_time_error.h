@@ -43,7 +43,8 @@ class RunTimeError : public std::exception {
 
 [[noreturn]] inline void RaiseError(int16_t number) { throw RunTimeError(number); }
 
-// Thrown to end the program with an exit status; caught by main after the host is restored.
+// Thrown to end the program with an exit status; caught only where the program is run
+// on the machine, which returns the status to its front end.
 struct ProgramExit {
   int status;
 };

@@ -4,7 +4,6 @@
 
 #include "platform/audio/beeper_audio.h"
 #include "platform/exit_status.h"
-#include "platform/run_time_error.h"
 #include "platform/sdl/termination_signals.h"
 #include "platform/sdl/window_host.h"
 
@@ -35,11 +34,7 @@ int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
   Machine machine(host);
   std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
   AudioInUse audioInUse(host, *audio);
-  try {
-    return runProgram(machine);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
+  return runProgram(machine);
 }
 
 }  // namespace tfquiz

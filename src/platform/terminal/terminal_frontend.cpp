@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/audio/beeper_audio.h"
-#include "platform/run_time_error.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_session.h"
@@ -47,11 +46,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
     typedAhead = std::move(answers.typed);
   }
   host.Attach(session, ambiguousWide, typedAhead);
-  try {
-    return runProgram(machine);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
+  return runProgram(machine);
 }
 
 }  // namespace tfquiz
