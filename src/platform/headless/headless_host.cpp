@@ -9,6 +9,7 @@
 #include "platform/screen/display_composer.h"
 #include "platform/screen/png_writer.h"
 #include "platform/screen/text_dump.h"
+#include "platform/time_of_day.h"
 
 namespace tfquiz {
 
@@ -37,7 +38,7 @@ void HeadlessHost::Attach(Machine& machine) {
 }
 
 int32_t HeadlessHost::TimeOfDayCentiseconds() const {
-  return static_cast<int32_t>((startTimeOfDayCs_ + nowNs_ / (kNsPerSecond / 100)) % 8'640'000);
+  return TimeOfDayAfter(startTimeOfDayCs_, nowNs_);
 }
 
 void HeadlessHost::DumpHeader(const char* name) {

@@ -17,6 +17,7 @@
 #include "platform/sdl/window_icon.h"
 #include "platform/text/control_escapes.h"
 #include "platform/text/host_text.h"
+#include "platform/time_of_day.h"
 
 namespace tfquiz {
 namespace {
@@ -33,15 +34,6 @@ const OverlayStyle kCompositionStyle{{255, 255, 255}, {0, 0, 0}, true};
 
 [[noreturn]] void Unavailable(const char* what) {
   throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
-}
-
-int32_t LocalTimeOfDayCentiseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
-         static_cast<int32_t>(now.tv_nsec / 10'000'000);
 }
 
 // OpenGL drawn by a rasteriser on the processor (Mesa's llvmpipe, as on a virtual
@@ -199,7 +191,7 @@ TimeNs WindowHost::Now() const {
 }
 
 int32_t WindowHost::TimeOfDayCentiseconds() const {
-  return static_cast<int32_t>((startTimeOfDayCs_ + Now() / (kNsPerSecond / 100)) % 8'640'000);
+  return TimeOfDayAfter(startTimeOfDayCs_, Now());
 }
 
 void WindowHost::SoundQueued() {

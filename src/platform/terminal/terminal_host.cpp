@@ -6,20 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <utility>
 
 #include "platform/machine/machine.h"
 #include "platform/run_time_error.h"
 #include "platform/terminal/character_width.h"
+#include "platform/time_of_day.h"
 
 namespace tfquiz {
-
-namespace {
-
-constexpr int32_t kCentisecondsPerDay = 8'640'000;
-
-}  // namespace
 
 TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
                            std::function<void()> soundQueued)
@@ -36,14 +30,7 @@ void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
   typedAhead_ = typedAhead;
 }
 
-int32_t TerminalHost::TimeOfDayCentiseconds() const {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  return static_cast<int32_t>((seconds * 100 + now.tv_nsec / 10'000'000) % kCentisecondsPerDay);
-}
+int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCentiseconds(); }
 
 void TerminalHost::HandleSignals() {
   for (int signal : session_->TakeSignals()) {
