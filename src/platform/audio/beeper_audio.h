@@ -24,6 +24,14 @@ class BeeperAudio {
   // Closes the sound device until the next SoundQueued, so that a waiting program
   // costs no CPU; meanwhile the clock runs on the monotonic clock.
   virtual void Rest() {}
+  // The step of a front end about to sleep: rests the output when it may, and otherwise
+  // gives the time to wake and rest it (kNoDeadline when it may not rest at all).
+  TimeNs RestOrWakeAt(TimeNs nowNs) {
+    const TimeNs restNs = RestFromNs();
+    if (restNs > nowNs) return restNs;
+    Rest();
+    return kNoDeadline;
+  }
   // Silences the output or gives it back; the clock and the queue go on as before.
   virtual void SetMuted(bool muted) { (void)muted; }
   virtual bool Muted() const { return false; }

@@ -114,14 +114,7 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     if (frameDue) wakeNs = std::min(wakeNs, nextFrameNs_);
     wakeNs = std::min(wakeNs, display_.NextBlinkChangeNs(machine.text, nowNs));
     wakeNs = std::min(wakeNs, decoder_.PendingDeadlineNs());
-    if (audio_) {
-      TimeNs restNs = audio_->RestFromNs();
-      if (restNs <= nowNs) {
-        audio_->Rest();
-      } else {
-        wakeNs = std::min(wakeNs, restNs);
-      }
-    }
+    if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));
     if (!Sleep(wakeNs)) throw ProgramExit{ExitStatusForSignal(SIGHUP)};
 
     std::string bytes = ReadInput();
