@@ -44,6 +44,19 @@ TimeNs BlinkPhase::NextChangeAfter(TimeNs nowNs) {
                   NextBoundary(nowNs, kCursorCycleNs, kCursorShownNs));
 }
 
+BlinkPhase BlinkPhase::VisibleAt(TimeNs nowNs, bool textBlinks, bool cursorShown) {
+  const BlinkPhase phase = At(nowNs);
+  return BlinkPhase{!textBlinks || phase.blinkingTextShown, !cursorShown || phase.cursorShown};
+}
+
+TimeNs BlinkPhase::NextVisibleChangeAfter(TimeNs nowNs, bool textBlinks, bool cursorShown) {
+  if (!textBlinks && !cursorShown) return kNoDeadline;
+  const BlinkPhase now = VisibleAt(nowNs, textBlinks, cursorShown);
+  TimeNs changeNs = NextChangeAfter(nowNs);
+  while (VisibleAt(changeNs, textBlinks, cursorShown) == now) changeNs = NextChangeAfter(changeNs);
+  return changeNs;
+}
+
 Rgb TextColorRgb(int color) {
   // Bit 0 blue, bit 1 green, bit 2 red, at full level.
   return Rgb{static_cast<uint8_t>(color & 4 ? 255 : 0), static_cast<uint8_t>(color & 2 ? 255 : 0),

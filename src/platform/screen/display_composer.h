@@ -21,6 +21,12 @@ struct BlinkPhase {
   static BlinkPhase At(TimeNs nowNs);
   // When the next phase change after nowNs happens.
   static TimeNs NextChangeAfter(TimeNs nowNs);
+  // The phase as far as the screen shows it: the half of a blink that nothing on the
+  // screen follows (no blinking text, the cursor hidden) counts as shown, so that its
+  // turns change nothing.
+  static BlinkPhase VisibleAt(TimeNs nowNs, bool textBlinks, bool cursorShown);
+  // When the visible phase next changes after nowNs; kNoDeadline when nothing blinks.
+  static TimeNs NextVisibleChangeAfter(TimeNs nowNs, bool textBlinks, bool cursorShown);
   bool operator==(const BlinkPhase&) const = default;
 };
 

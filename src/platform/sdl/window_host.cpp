@@ -288,7 +288,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   }
 }
 
-bool WindowHost::DependsOnBlinkPhase(const TextScreen& text) {
+bool WindowHost::TextBlinks(const TextScreen& text) {
   if (blinkScanGeneration_ != text.generation()) {
     blinkScanGeneration_ = text.generation();
     hasBlinkingCells_ = false;
@@ -301,21 +301,15 @@ bool WindowHost::DependsOnBlinkPhase(const TextScreen& text) {
       }
     }
   }
-  return hasBlinkingCells_ || text.cursorShown();
+  return hasBlinkingCells_;
 }
 
 int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs) {
   TimeNs wakeNs = deadlineNs;
-  if (DependsOnBlinkPhase(machine.text))
-    wakeNs = std::min(wakeNs, NextVisiblePhaseChange(machine.text, nowNs));
-  if (audio_) {
-    TimeNs restNs = audio_->RestFromNs();
-    if (restNs <= nowNs) {
-      audio_->Rest();
-    } else {
-      wakeNs = std::min(wakeNs, restNs);
-    }
-  }
+  // Turns of a phase that nothing on screen follows do not wake the program.
+  wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(nowNs, TextBlinks(machine.text),
+                                                               machine.text.cursorShown()));
+  if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
   if (!notice_.empty()) {
@@ -333,18 +327,7 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
 }
 
 BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
-  DependsOnBlinkPhase(text);  // brings hasBlinkingCells_ up to date
-  BlinkPhase phase = BlinkPhase::At(timeNs);
-  return BlinkPhase{!hasBlinkingCells_ || phase.blinkingTextShown,
-                    text.cursorShown() && phase.cursorShown};
-}
-
-TimeNs WindowHost::NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs) {
-  // Turns of a phase that nothing on screen follows do not wake the program.
-  BlinkPhase now = VisiblePhase(text, nowNs);
-  TimeNs changeNs = BlinkPhase::NextChangeAfter(nowNs);
-  while (VisiblePhase(text, changeNs) == now) changeNs = BlinkPhase::NextChangeAfter(changeNs);
-  return changeNs;
+  return BlinkPhase::VisibleAt(timeNs, TextBlinks(text), text.cursorShown());
 }
 
 void WindowHost::ShowDisplay(Machine& machine) {

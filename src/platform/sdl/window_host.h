@@ -80,10 +80,10 @@ class WindowHost : public Host {
   // How long the next sleep may last: to the deadline, the next blink, the beeper's
   // rest, or the moment a waiting frame may be presented; -1 for no limit.
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
-  bool DependsOnBlinkPhase(const TextScreen& text);
-  // The blink phase as far as it shows on the screen, and when that next changes.
+  // Whether any cell of the text blinks; looked at again only when the text changed.
+  bool TextBlinks(const TextScreen& text);
+  // The blink phase as far as it shows on the screen.
   BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
-  TimeNs NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
   // Where the picture stands in an output of the given size.

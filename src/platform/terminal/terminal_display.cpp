@@ -28,12 +28,9 @@ void TerminalDisplay::Invalidate() {
 }
 
 BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) const {
-  BlinkPhase phase = BlinkPhase::At(nowNs);
   // The last picture built tells whether the text blinks, as long as the text has not
   // changed since; when it has, a frame is due anyway.
-  if (!builder_.lastPictureBlinks()) phase.blinkingTextShown = true;
-  if (!text.cursorShown()) phase.cursorShown = true;
-  return phase;
+  return BlinkPhase::VisibleAt(nowNs, builder_.lastPictureBlinks(), text.cursorShown());
 }
 
 bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics,
@@ -92,8 +89,9 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
 }
 
 TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
-  if (tooSmall_ || !(builder_.lastPictureBlinks() || text.cursorShown())) return kNoDeadline;
-  return BlinkPhase::NextChangeAfter(nowNs);
+  if (tooSmall_) return kNoDeadline;
+  return BlinkPhase::NextVisibleChangeAfter(nowNs, builder_.lastPictureBlinks(),
+                                            text.cursorShown());
 }
 
 std::string TooSmallMessage(int columns, int rows) {
