@@ -131,17 +131,13 @@ class XvfbDisplay {
 
 // Runs xdotool on display with arguments; its standard output.
 inline std::string Xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-  static int runs = 0;
-  std::filesystem::path outPath =
-      std::filesystem::temp_directory_path() /
-      ("tfquiz-xdotool-" + std::to_string(getpid()) + "-" + std::to_string(runs++));
+  TemporaryDirectory scratch;
+  const std::filesystem::path outPath = scratch.path() / "out";
   std::vector<std::string> argv = {"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   pid_t child = StartChild(argv, {}, {"DISPLAY=" + display}, outPath, {});
   WaitForChild(child, std::chrono::seconds(10));
-  std::string out = ReadFile(outPath);
-  std::filesystem::remove(outPath);
-  return out;
+  return ReadFile(outPath);
 }
 
 // tfquiz in a window on display, in directory; killed if still running at the end.

@@ -11,35 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace tfquiz::testing {
 
 struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
-};
-
-// A fresh directory under the system's temporary directory, removed at the end.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tfquiz-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path file = path_ / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline std::string ReadFile(const std::filesystem::path& path) {

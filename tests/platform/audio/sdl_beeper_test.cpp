@@ -18,6 +18,7 @@
 
 #include "platform/audio/beeper_clock.h"
 #include "platform/audio/waveform_analysis.h"
+#include "support/temporary_directory.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -51,12 +52,9 @@ class ScopedEnvironment {
 class DiskAudioFile {
  public:
   DiskAudioFile() {
-    path_ = std::filesystem::temp_directory_path() / ("tfquiz-beeper-" + std::to_string(getpid()) +
-                                                      "-" + std::to_string(counter_++) + ".raw");
     environment_.Set("SDL_AUDIODRIVER", "disk");
     environment_.Set("SDL_DISKAUDIOFILE", path_.string());
   }
-  ~DiskAudioFile() { std::filesystem::remove(path_); }
   std::vector<int16_t> Samples() const {
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream bytes;
@@ -68,8 +66,8 @@ class DiskAudioFile {
   }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
+  tfquiz::testing::TemporaryDirectory directory_;
+  std::filesystem::path path_ = directory_.path() / "beeper.raw";
   ScopedEnvironment environment_;
 };
 

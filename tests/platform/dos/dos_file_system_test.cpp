@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/temporary_directory.h"
 #include "platform/run_time_error.h"
 #include "platform/text/host_text.h"
 #include "platform/text/shift_jis.h"
+#include "support/temporary_directory.h"
 
 namespace tfquiz {
 namespace {
@@ -36,23 +36,23 @@ int16_t ErrorOf(const DosFileSystem& fileSystem, std::string_view dosPath,
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temporary.WriteFile("outside.txt");
-    temporary.WriteFile("drive/inside.txt");
-    temporary.WriteFile("drive/Quiz.Qst");
-    temporary.WriteFile("drive/sub/file.txt");
-    temporary.WriteFile("drive/sub/deeper/deep.txt");
-    temporary.WriteFile("drive/AB");
-    temporary.WriteFile("drive/aB");
-    temporary.WriteFile("drive/ab");
-    temporary.WriteFile("drive/ｑ.txt");
-    temporary.WriteFile("drive/ソ.txt");
-    temporary.WriteFile("drive/ソ/inner.txt");
-    temporary.WriteFile("drive/ゼ.txt");
-    temporary.WriteFile("drive/表.txt");
-    temporary.WriteFile("drive/my file.txt");
-    temporary.WriteFile("drive/math.qst");
-    temporary.WriteFile("drive/a_long_file_name_with_several_parts.question");
-    temporary.WriteFile("drive/notadir.txt");
+    temporary.Write("outside.txt");
+    temporary.Write("drive/inside.txt");
+    temporary.Write("drive/Quiz.Qst");
+    temporary.Write("drive/sub/file.txt");
+    temporary.Write("drive/sub/deeper/deep.txt");
+    temporary.Write("drive/AB");
+    temporary.Write("drive/aB");
+    temporary.Write("drive/ab");
+    temporary.Write("drive/ｑ.txt");
+    temporary.Write("drive/ソ.txt");
+    temporary.Write("drive/ソ/inner.txt");
+    temporary.Write("drive/ゼ.txt");
+    temporary.Write("drive/表.txt");
+    temporary.Write("drive/my file.txt");
+    temporary.Write("drive/math.qst");
+    temporary.Write("drive/a_long_file_name_with_several_parts.question");
+    temporary.Write("drive/notadir.txt");
     const fs::path drive = temporary.path() / "drive";
     fs::create_symlink("loop", drive / "loop");
     fs::create_symlink("nowhere", drive / "dangling");
@@ -193,7 +193,7 @@ TEST_F(DosPathTest, MountRejectsWhatIsNoDriveLetter) {
 
 TEST_F(DosPathTest, AMissingRootBecomesReadyWhenCreated) {
   EXPECT_EQ(ErrorOf(fileSystem, "B:\\X.TXT"), 71);
-  temporary.WriteFile("missing/x.txt");
+  temporary.Write("missing/x.txt");
   EXPECT_EQ(ErrorOf(fileSystem, "B:\\X.TXT"), 0);
 }
 
@@ -208,7 +208,7 @@ class DosPathPermissionTest : public DosPathTest {
 
 TEST_F(DosPathPermissionTest, ADirectoryWithoutAccessIsAnAccessError) {
   const std::string locked = temporary.MakeDirectory("drive/locked");
-  temporary.WriteFile("drive/locked/file.txt");
+  temporary.Write("drive/locked/file.txt");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   EXPECT_EQ(ErrorOf(fileSystem, "A:\\LOCKED\\FILE.TXT"), 75);
   EXPECT_EQ(ErrorOf(fileSystem, "A:\\locked\\file.txt"), 75);
@@ -216,7 +216,7 @@ TEST_F(DosPathPermissionTest, ADirectoryWithoutAccessIsAnAccessError) {
 
 TEST_F(DosPathPermissionTest, AnUnlistableDirectoryFindsOnlyExactNames) {
   const std::string searchOnly = temporary.MakeDirectory("drive/search");
-  temporary.WriteFile("drive/search/FILE.TXT");
+  temporary.Write("drive/search/FILE.TXT");
   ASSERT_EQ(chmod(searchOnly.c_str(), 0100), 0);
   EXPECT_EQ(ErrorOf(fileSystem, "A:\\search\\FILE.TXT"), 0);
   EXPECT_EQ(ErrorOf(fileSystem, "A:\\search\\file.txt"), 75);
@@ -234,8 +234,8 @@ TEST_F(DosPathPermissionTest, AMountedRootWithoutAccessIsAnAccessError) {
 class DefaultDriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temporary.WriteFile("top.txt");
-    temporary.WriteFile("sub/file.txt");
+    temporary.Write("top.txt");
+    temporary.Write("sub/file.txt");
     const fs::path previous = fs::current_path();
     fs::current_path(temporary.path() / "sub");
     fileSystem = std::make_unique<DosFileSystem>();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/temporary_directory.h"
 #include "platform/run_time_error.h"
+#include "support/temporary_directory.h"
 
 namespace tfquiz {
 namespace {
@@ -52,7 +52,7 @@ class DosFileTest : public ::testing::Test {
 TEST_F(DosFileTest, ReadsTheWholeFileInChunks) {
   std::string contents;
   for (int i = 0; i < 20000; ++i) contents += static_cast<char>(i * 7 % 256);
-  temporary.WriteFile("quiz.qst", contents);
+  temporary.Write("quiz.qst", contents);
   for (size_t chunkSize : {1u, 7u, 4096u, 65536u}) {
     DosFile file(fileSystem, "A:\\QUIZ.QST");
     EXPECT_EQ(ReadAll(file, chunkSize), contents) << chunkSize;
@@ -62,14 +62,14 @@ TEST_F(DosFileTest, ReadsTheWholeFileInChunks) {
 }
 
 TEST_F(DosFileTest, AnEmptyFileEndsAtOnce) {
-  temporary.WriteFile("empty.qst");
+  temporary.Write("empty.qst");
   DosFile file(fileSystem, "A:EMPTY.QST");
   uint8_t buffer[16];
   EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
 }
 
 TEST_F(DosFileTest, TheDestructorClosesTheFile) {
-  temporary.WriteFile("quiz.qst", "text,1\r\n");
+  temporary.Write("quiz.qst", "text,1\r\n");
   const size_t before = OpenDescriptorCount();
   {
     DosFile file(fileSystem, "A:\\QUIZ.QST");
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DosFileOpenFailure,
 TEST_F(DosFileTest, AFileWithoutReadPermissionIsAnAccessError) {
   // Root ignores permissions, so the refusal cannot be provoked.
   if (geteuid() == 0) GTEST_SKIP() << "running as root";
-  const std::string locked = temporary.WriteFile("locked.qst", "x");
+  const std::string locked = temporary.Write("locked.qst", "x");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   const size_t before = OpenDescriptorCount();
   EXPECT_EQ(OpenError(fileSystem, "A:\\LOCKED.QST"), 75);

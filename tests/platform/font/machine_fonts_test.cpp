@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temporary_directory.h"
+
 namespace tfquiz {
 namespace {
 
@@ -105,13 +107,7 @@ TEST_F(SystemFontsTest, CodesTheFontLacksAreBlank) {
 
 // A scratch font directory, removed again when it goes.
 struct ScratchFontDirectory {
-  ScratchFontDirectory() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() / (std::string("tfquiz-fonts-") + test->test_suite_name() +
-                                        "-" + test->name() + "-" + std::to_string(::getpid()));
-    Empty();
-  }
-  ~ScratchFontDirectory() { fs::remove_all(path); }
+  ScratchFontDirectory() { Empty(); }
 
   void Empty() {
     fs::remove_all(path);
@@ -121,7 +117,8 @@ struct ScratchFontDirectory {
     std::ofstream(path / name, std::ios::binary) << contents;
   }
 
-  fs::path path;
+  tfquiz::testing::TemporaryDirectory temporary;
+  fs::path path = temporary.path() / "fonts";
 };
 
 // The message of the fault LoadMachineFonts reports, or nothing if it loads.

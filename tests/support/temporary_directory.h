@@ -1,6 +1,7 @@
 #pragma once
-// A real directory under the host's temporary directory for file system tests,
-// removed with everything in it (permissions restored first) when the test ends.
+// A fresh directory under the host's temporary directory, removed with everything in
+// it (permissions given back first, so that a test that took them away leaves nothing
+// behind) when it goes.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ namespace tfquiz::testing {
 class TemporaryDirectory {
  public:
   TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tfquiz-dos-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tfquiz-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -35,16 +36,17 @@ class TemporaryDirectory {
   const std::filesystem::path& path() const { return path_; }
 
   // Creates the file (and its directories) below the temporary directory.
-  std::string WriteFile(const std::string& relativePath, const std::string& contents = "") const {
+  std::filesystem::path Write(const std::string& relativePath,
+                              const std::string& bytes = "") const {
     const std::filesystem::path file = path_ / relativePath;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << contents;
-    return file.string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
   }
-  std::string MakeDirectory(const std::string& relativePath) const {
+  std::filesystem::path MakeDirectory(const std::string& relativePath) const {
     const std::filesystem::path directory = path_ / relativePath;
     std::filesystem::create_directories(directory);
-    return directory.string();
+    return directory;
   }
 
  private:
