@@ -59,42 +59,42 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
         options.frontend = FrontendChoice::Headless;
       else
         throw OptionError("--frontend must be sdl, terminal or headless, not '" + *value + "'");
-    } else if (auto value = valueOf(argument, "--script")) {
-      if (value->empty()) throw OptionError("--script needs a file name");
-      options.scriptPath = *value;
+    } else if (auto script = valueOf(argument, "--script")) {
+      if (script->empty()) throw OptionError("--script needs a file name");
+      options.scriptPath = *script;
       options.frontend = FrontendChoice::Headless;
-    } else if (auto value = valueOf(argument, "--clock")) {
-      auto clock = ParseClock(*value);
-      if (!clock) throw OptionError("--clock must be HH:MM:SS.hh, not '" + *value + "'");
+    } else if (auto clockText = valueOf(argument, "--clock")) {
+      auto clock = ParseClock(*clockText);
+      if (!clock) throw OptionError("--clock must be HH:MM:SS.hh, not '" + *clockText + "'");
       options.clockCentiseconds = *clock;
-    } else if (auto value = valueOf(argument, "--drive")) {
-      char letter = value->empty() ? 0 : (*value)[0];
-      if (value->size() < 3 || (*value)[1] != ':' ||
+    } else if (auto drive = valueOf(argument, "--drive")) {
+      char letter = drive->empty() ? 0 : (*drive)[0];
+      if (drive->size() < 3 || (*drive)[1] != ':' ||
           !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
-        throw OptionError("--drive must be X:DIRECTORY, not '" + *value + "'");
+        throw OptionError("--drive must be X:DIRECTORY, not '" + *drive + "'");
       }
-      options.drives.emplace_back(static_cast<char>(letter & ~0x20), value->substr(2));
-    } else if (auto value = valueOf(argument, "--scale")) {
-      options.scaleToFit = *value == "fit";
+      options.drives.emplace_back(static_cast<char>(letter & ~0x20), drive->substr(2));
+    } else if (auto scale = valueOf(argument, "--scale")) {
+      options.scaleToFit = *scale == "fit";
       if (options.scaleToFit) {
         options.scale = 0;
-      } else if (!ParseNumber(*value, options.scale) || options.scale < 1 || options.scale > 16) {
-        throw OptionError("--scale must be fit or a whole number from 1 to 16, not '" + *value +
+      } else if (!ParseNumber(*scale, options.scale) || options.scale < 1 || options.scale > 16) {
+        throw OptionError("--scale must be fit or a whole number from 1 to 16, not '" + *scale +
                           "'");
       }
-    } else if (auto value = valueOf(argument, "--ambiguous-width")) {
-      if (*value == "auto")
+    } else if (auto width = valueOf(argument, "--ambiguous-width")) {
+      if (*width == "auto")
         options.ambiguousWidth = AmbiguousWidthChoice::Automatic;
-      else if (*value == "narrow")
+      else if (*width == "narrow")
         options.ambiguousWidth = AmbiguousWidthChoice::Narrow;
-      else if (*value == "wide")
+      else if (*width == "wide")
         options.ambiguousWidth = AmbiguousWidthChoice::Wide;
       else
-        throw OptionError("--ambiguous-width must be auto, narrow or wide, not '" + *value + "'");
-    } else if (auto value = valueOf(argument, "--font-dir")) {
-      options.fontDirectory = *value;
-    } else if (auto value = valueOf(argument, "--check")) {
-      options.checkPath = *value;
+        throw OptionError("--ambiguous-width must be auto, narrow or wide, not '" + *width + "'");
+    } else if (auto directory = valueOf(argument, "--font-dir")) {
+      options.fontDirectory = *directory;
+    } else if (auto checked = valueOf(argument, "--check")) {
+      options.checkPath = *checked;
     } else if (argument == "--check") {
       if (at + 1 >= arguments.size()) throw OptionError("--check needs a file name");
       options.checkPath = arguments[++at];

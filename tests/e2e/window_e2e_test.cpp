@@ -31,7 +31,7 @@ constexpr int kHeight = 400;
 constexpr int kDiskSampleRateHz = 48000;  // what the beeper asks of SDL's disk driver
 
 std::string ShiftJis(const std::string& utf8) { return Utf8ToShiftJis(utf8).value(); }
-int64_t Samples(double seconds) { return std::llround(seconds * kDiskSampleRateHz); }
+int64_t Samples(double lengthSeconds) { return std::llround(lengthSeconds * kDiskSampleRateHz); }
 
 // Two questions, both true: 1 is right and 2 is wrong for each.
 const char kTwoQuestions[] =
@@ -453,10 +453,10 @@ TEST_F(WindowEndToEnd, TheBeeperPlaysTheMusicTimelineSampleForSample) {
     for (size_t tone = group * 50; tone < group * 50 + 50; ++tone) {
       // Each tone's time from the starts, whose rounding evens out, not from its own
       // rounded length.
-      double seconds = tone + 1 < sweep.size()
-                           ? sweep[tone + 1].startSeconds - sweep[tone].startSeconds
-                           : sweep[tone].soundingSeconds;
-      expectedCycles += sweep[tone].frequencyHz * seconds;
+      double toneSeconds = tone + 1 < sweep.size()
+                               ? sweep[tone + 1].startSeconds - sweep[tone].startSeconds
+                               : sweep[tone].soundingSeconds;
+      expectedCycles += sweep[tone].frequencyHz * toneSeconds;
     }
     int64_t begin =
         spans[0].begin + Samples(sweep[group * 50].startSeconds - sweep[0].startSeconds);

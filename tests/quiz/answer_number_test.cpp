@@ -228,7 +228,7 @@ TEST_P(AnswerNumberTest, FeedingByteByByteGivesTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, AnswerNumberTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AnswerNumberReaderTest, ErrorsWaitForTheEndOfTheField) {
   AnswerNumberReader reader;

@@ -147,7 +147,7 @@ TEST_P(CheckerTest, ReportsTheFileToItsAuthor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CheckerTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CheckerLimitTest, SaysWhenTheFileHoldsMoreThanTheBank) {
   std::string bytes;

@@ -280,9 +280,9 @@ std::vector<LoadCaseWithChunk> AllCasesInChunks() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoaderTest, ::testing::ValuesIn(AllCasesInChunks()),
-                         [](const auto& info) {
-                           const size_t chunk = info.param.chunkBytes;
-                           return std::string(info.param.loadCase->name) + "_in_" +
+                         [](const auto& testInfo) {
+                           const size_t chunk = testInfo.param.chunkBytes;
+                           return std::string(testInfo.param.loadCase->name) + "_in_" +
                                   (chunk == SIZE_MAX ? std::string("one_read")
                                                      : std::to_string(chunk) + "_byte_reads");
                          });
