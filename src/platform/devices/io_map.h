@@ -5,6 +5,8 @@
 // as an open bus). The caller keeps it alive as long as the program runs, and the
 // machine and the glyph source outlive it.
 
+#include <vector>
+
 #include "platform/devices/display_controller.h"
 #include "platform/devices/kanji_rom.h"
 #include "platform/devices/mode_flip_flop.h"
@@ -40,7 +42,6 @@ inline constexpr uint8_t kCursorAndCharacterForm = 0x4B;
 class MachineDevices {
  public:
   MachineDevices(Machine& machine, const GlyphSource& glyphs);
-  ~MachineDevices();
   // The port handlers point into this object, so it stays where it was built.
   MachineDevices(const MachineDevices&) = delete;
   MachineDevices& operator=(const MachineDevices&) = delete;
@@ -50,13 +51,13 @@ class MachineDevices {
   DisplayController& graphicsController() { return graphicsController_; }
 
  private:
-  void ConnectDevices();
-  void DisconnectDevices();
+  void ConnectDevices(PortBus& ports);
 
-  PortBus& ports_;
   ModeFlipFlops modeFlipFlops_;
   KanjiRom kanjiRom_;
   DisplayController graphicsController_;
+  // Last, so that the handlers go before the devices they point into.
+  std::vector<PortBus::Connection> connections_;
 };
 
 }  // namespace tfquiz

@@ -1,6 +1,42 @@
 #include "platform/machine/port_bus.h"
 
+#include <cassert>
+#include <utility>
+
 namespace tfquiz {
+
+PortBus::Connection& PortBus::Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    Disconnect();
+    bus_ = std::exchange(other.bus_, nullptr);
+    direction_ = other.direction_;
+    port_ = other.port_;
+  }
+  return *this;
+}
+
+void PortBus::Connection::Disconnect() {
+  if (!bus_) return;
+  if (direction_ == PortAccess::Direction::Out) {
+    bus_->outHandlers_.erase(port_);
+  } else {
+    bus_->inHandlers_.erase(port_);
+  }
+  bus_ = nullptr;
+}
+
+PortBus::Connection PortBus::OnOut(uint16_t port, OutHandler handler) {
+  // Two devices on one port would be a wiring fault of the machine.
+  [[maybe_unused]] const bool added = outHandlers_.emplace(port, std::move(handler)).second;
+  assert(added);
+  return Connection(*this, PortAccess::Direction::Out, port);
+}
+
+PortBus::Connection PortBus::OnIn(uint16_t port, InHandler handler) {
+  [[maybe_unused]] const bool added = inHandlers_.emplace(port, std::move(handler)).second;
+  assert(added);
+  return Connection(*this, PortAccess::Direction::In, port);
+}
 
 void PortBus::Out(uint16_t port, uint8_t value) {
   if (logEnabled_) log_.push_back({PortAccess::Direction::Out, port, value});

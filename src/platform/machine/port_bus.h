@@ -1,5 +1,6 @@
 #pragma once
-// The I/O port bus: devices register byte-wide handlers per port. A read nobody
+// The I/O port bus: devices register byte-wide handlers per port, one per port and
+// direction, each for as long as the connection it is given lives. A read nobody
 // answers gives 0xFF. The harness can log every access.
 
 #include <cstdint>
@@ -21,8 +22,28 @@ class PortBus {
   using OutHandler = std::function<void(uint8_t value)>;
   using InHandler = std::function<uint8_t()>;
 
-  void OnOut(uint16_t port, OutHandler handler) { outHandlers_[port] = std::move(handler); }
-  void OnIn(uint16_t port, InHandler handler) { inHandlers_[port] = std::move(handler); }
+  // A handler's registration: when it goes, so does the handler, and the port acts as
+  // an open bus again. It must not outlive the bus.
+  class Connection {
+   public:
+    Connection() = default;
+    Connection(Connection&& other) noexcept { *this = std::move(other); }
+    Connection& operator=(Connection&& other) noexcept;
+    ~Connection() { Disconnect(); }
+    void Disconnect();
+
+   private:
+    friend class PortBus;
+    Connection(PortBus& bus, PortAccess::Direction direction, uint16_t port)
+        : bus_(&bus), direction_(direction), port_(port) {}
+
+    PortBus* bus_ = nullptr;
+    PortAccess::Direction direction_ = PortAccess::Direction::Out;
+    uint16_t port_ = 0;
+  };
+
+  [[nodiscard]] Connection OnOut(uint16_t port, OutHandler handler);
+  [[nodiscard]] Connection OnIn(uint16_t port, InHandler handler);
 
   void Out(uint16_t port, uint8_t value);
   uint8_t In(uint16_t port);
