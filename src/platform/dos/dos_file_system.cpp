@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -166,8 +167,8 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
       RaiseError(error::kDeviceIoError);
   }
 
-  DIR* directory = opendir(hostDirectory.c_str());
-  if (directory == nullptr) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(hostDirectory.c_str()), closedir);
+  if (!directory) {
     switch (errno) {
       case ENOENT:
       case ENOTDIR:
@@ -182,7 +183,7 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
   int readError = 0;
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(directory);
+    const dirent* entry = readdir(directory.get());
     if (entry == nullptr) {
       readError = errno;
       break;
@@ -190,7 +191,6 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
     const std::string_view name(entry->d_name);
     if (EqualIgnoringAsciiCase(name, utf8Name) && (!best || name < *best)) best = std::string(name);
   }
-  closedir(directory);
   if (readError != 0) RaiseError(error::kDeviceIoError);
   return best;
 }
