@@ -203,7 +203,7 @@ void WindowHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
   for (;;) {
     ShowDisplay(machine);
     // Someone else has destroyed the window: as good as closing it.
-    if (x11_ && x11_->Destroyed()) throw ProgramExit{0};
+    if (x11_ && x11_->Destroyed()) throw ProgramExit{exit_status::kQuit};
     if (keyPressed) return;
     TimeNs nowNs = Now();
     if (nowNs >= deadlineNs) return;
@@ -280,7 +280,8 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
       SDL_free(event.editExt.text);
       return false;
     case SDL_SYSWMEVENT:
-      if (x11_ && event.syswm.msg && x11_->DestroyedBy(*event.syswm.msg)) throw ProgramExit{0};
+      if (x11_ && event.syswm.msg && x11_->DestroyedBy(*event.syswm.msg))
+        throw ProgramExit{exit_status::kQuit};
       return false;
     default:
       if (event.type == exitRequestEvent_) throw ProgramExit{event.user.code};
