@@ -64,22 +64,15 @@ class HostFileSource final : public ByteSource {
 
  private:
   static int16_t LookupErrorNumber(int hostError, const std::string& path) {
-    switch (hostError) {
-      case ENOENT: {
-        // DOS tells a missing file from a missing directory on its way.
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0) return error::kFileNotFound;
-        struct stat status {};
-        const std::string parent = path.substr(0, slash);
-        const bool parentIsDirectory =
-            stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        return parentIsDirectory ? error::kFileNotFound : error::kPathNotFound;
-      }
-      case ENAMETOOLONG:
-        return error::kBadFileName;
-      default:
-        return DosErrorForHostError(hostError);
-    }
+    if (hostError != ENOENT) return DosErrorForHostError(hostError);
+    // DOS tells a missing file from a missing directory on its way.
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return DosErrorForHostError(hostError);
+    struct stat status {};
+    const std::string parent = path.substr(0, slash);
+    const bool parentIsDirectory = stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return DosErrorForHostError(hostError,
+                                parentIsDirectory ? HostLookup::File : HostLookup::Directory);
   }
 
   int descriptor_ = -1;

@@ -190,6 +190,9 @@ TEST(CheckerFileTest, HostFaultsBecomeTheProgramsErrorNumbers) {
       {root + "/MISSING.QST", "error 53: file not found\n"},
       {root + "/nodir/TF.QST", "error 76: path not found\n"},
       {root + "/sub", "error 75: path/file access error\n"},
+      // A name longer than the host allows names no file.
+      {root + "/" + std::string(300, 'N') + ".QST", "error 53: file not found\n"},
+      {root + "/sub/TF.QST/more", "error 76: path not found\n"},
       {"", "error 52: bad file name or number\n"},
   };
   for (const auto& [path, message] : cases) {

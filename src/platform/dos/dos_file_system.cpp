@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/dos/host_error.h"
 #include "platform/run_time_error.h"
 #include "platform/text/host_text.h"
 #include "platform/text/shift_jis.h"
@@ -159,26 +160,12 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
     case ENAMETOOLONG:
       // Longer than any host name, so no name matches it in another case either.
       return std::nullopt;
-    case ENOTDIR:
-      RaiseError(error::kPathNotFound);
-    case EACCES:
-      RaiseError(error::kPathFileAccessError);
     default:
-      RaiseError(error::kDeviceIoError);
+      RaiseError(DosErrorForHostError(errno, HostLookup::Directory));
   }
 
   const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(hostDirectory.c_str()), closedir);
-  if (!directory) {
-    switch (errno) {
-      case ENOENT:
-      case ENOTDIR:
-        RaiseError(error::kPathNotFound);
-      case EACCES:
-        RaiseError(error::kPathFileAccessError);
-      default:
-        RaiseError(error::kDeviceIoError);
-    }
-  }
+  if (!directory) RaiseError(DosErrorForHostError(errno, HostLookup::Directory));
   std::optional<std::string> best;
   int readError = 0;
   for (;;) {

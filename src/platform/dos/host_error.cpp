@@ -6,7 +6,7 @@
 
 namespace tfquiz {
 
-int16_t DosErrorForHostError(int hostError) {
+int16_t DosErrorForHostError(int hostError, HostLookup lookup) {
   switch (hostError) {
     case EACCES:
     case EPERM:
@@ -14,7 +14,7 @@ int16_t DosErrorForHostError(int hostError) {
       return error::kPathFileAccessError;
     case ENOENT:
     case ENAMETOOLONG:
-      return error::kFileNotFound;
+      return lookup == HostLookup::File ? error::kFileNotFound : error::kPathNotFound;
     case ENOTDIR:
       return error::kPathNotFound;
     default:

@@ -1,15 +1,19 @@
 #pragma once
-// The DOS error number for a host error met while opening or reading a file that the
-// path lookup found, so that the program and the question-file checker give the same
-// number for the same file.
+// The DOS error number for a host error met while looking up, opening or reading a
+// file, so that the program and the question-file checker give the same number for
+// the same file.
 
 #include <cstdint>
 
 namespace tfquiz {
 
-// 75 for a refusal (no permission, a directory), 53 for a file that vanished, 76 for a
-// directory in its path that did, 57 for every other fault (a symlink loop, a disk
+// What the failing call was after: the file itself, or a directory on its way.
+enum class HostLookup { File, Directory };
+
+// 53 for a file that is not there, 76 for a directory on its way that is not (a name
+// too long for the host names nothing either), 75 for a refusal (no permission, a
+// directory where a file should be), 57 for every other fault (a symlink loop, a disk
 // error).
-int16_t DosErrorForHostError(int hostError);
+int16_t DosErrorForHostError(int hostError, HostLookup lookup = HostLookup::File);
 
 }  // namespace tfquiz
