@@ -47,8 +47,6 @@ class MachineDevices {
   MachineDevices& operator=(const MachineDevices&) = delete;
 
   ModeFlipFlops& modeFlipFlops() { return modeFlipFlops_; }
-  KanjiRom& kanjiRom() { return kanjiRom_; }
-  DisplayController& graphicsController() { return graphicsController_; }
 
  private:
   void ConnectDevices(PortBus& ports);
