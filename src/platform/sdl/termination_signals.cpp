@@ -1,6 +1,5 @@
 #include "platform/sdl/termination_signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/exit_status.h"
+#include "platform/signals/signal_pipe.h"
 #include "platform/signals/termination_deadline.h"
 
 namespace tfquiz {
@@ -18,7 +18,7 @@ constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr unsigned char kStopWatching = 0;
 
 // The handler can only write to a pipe; the watcher thread reads it.
-volatile int gSignalWriteFd = -1;
+SignalPipe gSignalPipe;
 struct sigaction gPreviousActions[kSignals.size()];
 bool gInstalled[kSignals.size()];
 
@@ -30,24 +30,19 @@ extern "C" void HandOverSignal(int signalNumber) {
   // Where the program never comes back to a wait (a read that cannot be interrupted),
   // the deadline ends it.
   TerminationDeadline::Start(exit_status::ForSignal(signalNumber));
-  int savedErrno = errno;
-  unsigned char byte = static_cast<unsigned char>(signalNumber);
-  [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &byte, 1);
-  errno = savedErrno;
+  HandSignalOver(gSignalPipe, static_cast<unsigned char>(signalNumber));
 }
 
 }  // namespace
 
 TerminationSignals::TerminationSignals(std::function<void(int signalNumber)> onSignal)
     : onSignal_(std::move(onSignal)), deadline_(NothingToRestore) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe for signals");
-  readFd_ = fds[0];
-  gSignalWriteFd = fds[1];
+  if (!OpenSignalPipe(gSignalPipe, SignalPipeReading::Blocking))
+    throw std::runtime_error("cannot create a pipe for signals");
   watcher_ = std::thread([this] {
     for (;;) {
       unsigned char byte = kStopWatching;
-      ssize_t got = read(readFd_, &byte, 1);
+      ssize_t got = read(gSignalPipe.readFd, &byte, 1);
       if (got < 0 && errno == EINTR) continue;
       if (got != 1 || byte == kStopWatching) break;
       onSignal_(byte);
@@ -71,12 +66,9 @@ TerminationSignals::~TerminationSignals() {
   for (size_t i = 0; i < kSignals.size(); ++i) {
     if (gInstalled[i]) sigaction(kSignals[i], &gPreviousActions[i], nullptr);
   }
-  unsigned char stop = kStopWatching;
-  [[maybe_unused]] ssize_t written = write(gSignalWriteFd, &stop, 1);
+  HandSignalOver(gSignalPipe, kStopWatching);
   watcher_.join();
-  close(gSignalWriteFd);
-  gSignalWriteFd = -1;
-  close(readFd_);
+  CloseSignalPipe(gSignalPipe);
 }
 
 }  // namespace tfquiz

@@ -21,7 +21,6 @@ class TerminationSignals {
 
  private:
   std::function<void(int)> onSignal_;
-  int readFd_ = -1;
   std::thread watcher_;
   TerminationDeadline deadline_;
 };

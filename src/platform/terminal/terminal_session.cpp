@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/exit_status.h"
+#include "platform/signals/signal_pipe.h"
 #include "platform/signals/termination_deadline.h"
 #include "platform/terminal/terminal_frontend.h"
 
@@ -34,7 +35,7 @@ constexpr int kStopSignal = SIGTSTP;
 // What the signal handlers need, set up before any of them is installed. Handlers
 // only read it and call async-signal-safe functions.
 struct SessionState {
-  int signalPipe[2] = {-1, -1};
+  SignalPipe signalPipe;
   termios cooked{};
   termios raw{};
   int savedStderr = -1;     // the terminal, while standard error goes to the capture
@@ -122,9 +123,8 @@ extern "C" void OnEventSignal(int signal) {
   // After a stop that was not ours to catch, the shell may have changed the modes.
   if (signal == SIGCONT && g_session.terminalTaken)
     tcsetattr(STDIN_FILENO, TCSANOW, &g_session.raw);
-  const unsigned char number = static_cast<unsigned char>(signal);
-  [[maybe_unused]] ssize_t ignored = write(g_session.signalPipe[1], &number, 1);
   errno = savedErrno;
+  HandSignalOver(g_session.signalPipe, static_cast<unsigned char>(signal));
 }
 
 extern "C" void OnStopSignal(int) {
@@ -203,9 +203,8 @@ TerminalSession::TerminalSession() {
   if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0)
     std::memset(&g_session.cooked, 0, sizeof g_session.cooked);
   g_session.raw = RawModes(g_session.cooked);
-  if (pipe2(g_session.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    g_session.signalPipe[0] = g_session.signalPipe[1] = -1;
-  }
+  // A host without a pipe to give: a signal then ends the program through the deadline.
+  OpenSignalPipe(g_session.signalPipe, SignalPipeReading::NonBlocking);
 
   if (isatty(STDERR_FILENO)) {
     // Anything written to the terminal meanwhile would land in the picture and vanish
@@ -251,20 +250,17 @@ TerminalSession::~TerminalSession() {
   for (size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &g_session.previousCrash[i], nullptr);
   sigaltstack(&g_session.previousAltStack, nullptr);
-  for (int& fd : g_session.signalPipe) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  CloseSignalPipe(g_session.signalPipe);
   g_sessionExists = false;
 }
 
-int TerminalSession::signalFd() const { return g_session.signalPipe[0]; }
+int TerminalSession::signalFd() const { return g_session.signalPipe.readFd; }
 
 std::vector<int> TerminalSession::TakeSignals() {
   std::vector<int> signals;
   unsigned char numbers[64];
   for (;;) {
-    ssize_t count = read(g_session.signalPipe[0], numbers, sizeof numbers);
+    ssize_t count = read(g_session.signalPipe.readFd, numbers, sizeof numbers);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
     signals.insert(signals.end(), numbers, numbers + count);
