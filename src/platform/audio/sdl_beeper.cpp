@@ -1,17 +1,22 @@
-// The beeper on an SDL audio device. The callback renders the sound queue's timeline
-// from its own thread; everything else runs on the program's thread.
+// The beeper on an SDL audio device. The program's thread hands each entry of the sound
+// queue to the callback through a ring; the callback keeps what it plays in its own
+// fixed store and renders it from its own thread, neither allocating nor locking what
+// the program uses.
 
 #include "platform/audio/sdl_beeper.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/audio/beeper_clock.h"
+#include "platform/audio/sound_event_ring.h"
 #include "platform/audio/square_wave_renderer.h"
 
 namespace tfquiz {
@@ -70,6 +75,7 @@ class SdlBeeper : public BeeperAudio {
       resting_ = false;
       if (StartSubsystem()) OpenDevice();
     }
+    HandOverQueued();
   }
 
   TimeNs RestFromNs() const override {
@@ -139,6 +145,10 @@ class SdlBeeper : public BeeperAudio {
     // The callback is not running yet: the device starts paused.
     if (!renderer_ || renderer_->sampleRateHz() != obtained.freq) renderer_.emplace(obtained.freq);
     renderer_->MoveTo(clock_.Start(MonotonicNs()));
+    ring_.Clear();
+    playingCount_ = 0;
+    handedOver_ = 0;
+    HandOverQueued();
     SDL_PauseAudioDevice(device_, 0);
   }
 
@@ -160,12 +170,37 @@ class SdlBeeper : public BeeperAudio {
     StopSubsystem();
   }
 
+  // The program's side: pushes the entries queued since the last hand-over, as many as
+  // the ring takes (the rest at the next).
+  void HandOverQueued() {
+    if (device_ == 0) return;
+    for (const SoundEvent& event : queue_.AppendedSince(handedOver_)) {
+      if (!ring_.Push(event)) break;
+      ++handedOver_;
+    }
+  }
+
+  // The callback's side: takes what the ring holds into its own store, after dropping
+  // what has sounded before fromNs.
+  void TakeHandedOver(TimeNs fromNs) {
+    size_t kept = 0;
+    for (size_t i = 0; i < playingCount_; ++i) {
+      const SoundEvent& event = playing_[i];
+      if (event.startNs + event.soundingNs > fromNs) playing_[kept++] = event;
+    }
+    playingCount_ = kept;
+    SoundEvent event{};
+    while (playingCount_ < playing_.size() && ring_.Pop(event)) playing_[playingCount_++] = event;
+  }
+
   static void SDLCALL Callback(void* userdata, Uint8* stream, int byteCount) {
     auto& self = *static_cast<SdlBeeper*>(userdata);
     TimeNs monotonicNs = MonotonicNs();
     TimeNs fromNs = self.clock_.RenderFrom(monotonicNs, self.renderer_->PositionNs());
     if (fromNs != self.renderer_->PositionNs()) self.renderer_->MoveTo(fromNs);
-    self.renderer_->Render(self.queue_, reinterpret_cast<int16_t*>(stream),
+    self.TakeHandedOver(fromNs);
+    self.renderer_->Render(std::span<const SoundEvent>(self.playing_.data(), self.playingCount_),
+                           reinterpret_cast<int16_t*>(stream),
                            static_cast<size_t>(byteCount) / sizeof(int16_t));
     self.clock_.Rendered(monotonicNs, self.renderer_->PositionNs());
     // Muted, the samples are played all the same, as silence: the clock keeps to them.
@@ -177,6 +212,11 @@ class SdlBeeper : public BeeperAudio {
   std::ostream& warnings_;
   mutable BeeperClock clock_;
   std::optional<SquareWaveRenderer> renderer_;  // touched by the callback while a device is open
+  SoundEventRing ring_;
+  uint64_t handedOver_ = 0;  // entries of the queue pushed into the ring
+  // The callback's own: what it plays, in the order queued.
+  std::array<SoundEvent, SoundEventRing::kCapacity> playing_{};
+  size_t playingCount_ = 0;
   SDL_AudioDeviceID device_ = 0;
   bool subsystemStarted_ = false;
   bool mayRest_ = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace tfquiz {
 namespace {
@@ -16,13 +15,6 @@ Wide CeilDiv(Wide numerator, Wide denominator) {
   if (numerator % denominator != 0 && numerator > 0) ++quotient;
   return quotient;
 }
-
-// One entry's sounding samples, [begin, end).
-struct SampleSpan {
-  int64_t begin;
-  int64_t end;
-  double frequencyHz;
-};
 
 }  // namespace
 
@@ -50,29 +42,42 @@ int64_t SquareWaveRenderer::FirstSampleAtOrAfter(TimeNs timeNs) const {
   return static_cast<int64_t>(CeilDiv(Wide{timeNs - anchorNs_} * sampleRateHz_, kNsPerSecond));
 }
 
-void SquareWaveRenderer::Render(const SoundQueue& queue, int16_t* samples, size_t sampleCount) {
+std::optional<SquareWaveRenderer::SampleSpan> SquareWaveRenderer::Audible(
+    const SoundEvent& event) const {
+  // A rest is silence; so is a tone above what the sample rate can carry, which the
+  // ear would not hear from the machine either.
+  if (event.soundingNs <= 0 || event.frequencyHz <= 0 || event.frequencyHz * 2 >= sampleRateHz_)
+    return std::nullopt;
+  return SampleSpan{FirstSampleAtOrAfter(event.startNs),
+                    FirstSampleAtOrAfter(event.startNs + event.soundingNs), event.frequencyHz};
+}
+
+void SquareWaveRenderer::Render(std::span<const SoundEvent> events, int16_t* samples,
+                                size_t sampleCount) {
   const int64_t first = nextSample_;
   const int64_t end = nextSample_ + static_cast<int64_t>(sampleCount);
-  std::vector<SampleSpan> spans;
-  for (const SoundEvent& event : queue.EventsBetween(TimeOfSample(first), TimeOfSample(end))) {
-    // A rest is silence; so is a tone above what the sample rate can carry, which the
-    // ear would not hear from the machine either.
-    if (event.frequencyHz <= 0 || event.frequencyHz * 2 >= sampleRateHz_) continue;
-    spans.push_back({FirstSampleAtOrAfter(event.startNs),
-                     FirstSampleAtOrAfter(event.startNs + event.soundingNs), event.frequencyHz});
-  }
-
-  size_t span = 0;
+  // The entries are in time order: one pass over them goes along with the samples.
+  size_t next = 0;
+  std::optional<SampleSpan> span;
+  auto advance = [&](int64_t sample) {
+    while (!span || span->end <= sample) {
+      if (next == events.size()) {
+        span.reset();
+        return;
+      }
+      span = Audible(events[next++]);
+    }
+  };
   for (int64_t sample = first; sample < end; ++sample) {
-    while (span < spans.size() && spans[span].end <= sample) ++span;
-    bool sounding = span < spans.size() && spans[span].begin <= sample;
+    advance(sample);
+    bool sounding = span && span->begin <= sample;
     double target = 0;
     if (sounding) {
       // Entries that follow each other without a gap go on in phase, as the timer's
       // output does when it is given a new count.
       if (!wasSounding_) phaseCycles_ = 0;
       target = phaseCycles_ < 0.5 ? amplitude_ : -amplitude_;
-      phaseCycles_ += spans[span].frequencyHz / sampleRateHz_;
+      phaseCycles_ += span->frequencyHz / sampleRateHz_;
       phaseCycles_ -= std::floor(phaseCycles_);
     }
     wasSounding_ = sounding;

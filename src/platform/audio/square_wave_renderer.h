@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "platform/sound/sound_queue.h"
 #include "platform/time_units.h"
@@ -29,9 +31,19 @@ class SquareWaveRenderer {
   // The moment of the next sample to be rendered.
   TimeNs PositionNs() const { return TimeOfSample(nextSample_); }
 
-  void Render(const SoundQueue& queue, int16_t* samples, size_t sampleCount);
+  // Renders the next sampleCount samples of the timeline that events (in the order
+  // queued) make up. Allocates nothing, so that the audio callback may call it.
+  void Render(std::span<const SoundEvent> events, int16_t* samples, size_t sampleCount);
 
  private:
+  // One entry's sounding samples, [begin, end).
+  struct SampleSpan {
+    int64_t begin;
+    int64_t end;
+    double frequencyHz;
+  };
+  // The samples on which event sounds; nothing for one that is not heard.
+  std::optional<SampleSpan> Audible(const SoundEvent& event) const;
   TimeNs TimeOfSample(int64_t sample) const;
   // The first sample whose moment is at or after timeNs.
   int64_t FirstSampleAtOrAfter(TimeNs timeNs) const;

@@ -15,7 +15,6 @@ auto FirstStartingAfter(const std::vector<SoundEvent>& events, TimeNs nowNs) {
 
 SoundEvent SoundQueue::Append(TimeNs nowNs, double frequencyHz, TimeNs soundingNs, TimeNs lengthNs,
                               SoundKind kind) {
-  std::lock_guard lock(mutex_);
   SoundEvent event{std::max(nowNs, endNs_), frequencyHz, soundingNs, lengthNs, kind};
   events_.push_back(event);
   endNs_ = event.endNs();
@@ -24,23 +23,17 @@ SoundEvent SoundQueue::Append(TimeNs nowNs, double frequencyHz, TimeNs soundingN
 }
 
 int SoundQueue::Waiting(TimeNs nowNs) const {
-  std::lock_guard lock(mutex_);
   return static_cast<int>(events_.end() - FirstStartingAfter(events_, nowNs));
 }
 
 TimeNs SoundQueue::NextStartAfter(TimeNs nowNs) const {
-  std::lock_guard lock(mutex_);
   auto next = FirstStartingAfter(events_, nowNs);
   return next == events_.end() ? kNoDeadline : next->startNs;
 }
 
-TimeNs SoundQueue::EndNs() const {
-  std::lock_guard lock(mutex_);
-  return endNs_;
-}
+TimeNs SoundQueue::EndNs() const { return endNs_; }
 
 std::vector<SoundEvent> SoundQueue::EventsBetween(TimeNs fromNs, TimeNs toNs) const {
-  std::lock_guard lock(mutex_);
   std::vector<SoundEvent> sounding;
   for (const SoundEvent& event : events_) {
     if (event.startNs >= toNs) break;
@@ -52,20 +45,27 @@ std::vector<SoundEvent> SoundQueue::EventsBetween(TimeNs fromNs, TimeNs toNs) co
 }
 
 void SoundQueue::Forget(TimeNs nowNs) {
-  std::lock_guard lock(mutex_);
   auto firstKept = std::find_if(events_.begin(), events_.end(),
                                 [nowNs](const SoundEvent& e) { return e.endNs() >= nowNs; });
+  forgottenCount_ += static_cast<uint64_t>(firstKept - events_.begin());
   events_.erase(events_.begin(), firstKept);
 }
 
+uint64_t SoundQueue::appendedCount() const { return forgottenCount_ + events_.size(); }
+
+std::vector<SoundEvent> SoundQueue::AppendedSince(uint64_t n) const {
+  const uint64_t skipped = n > forgottenCount_ ? n - forgottenCount_ : 0;
+  if (skipped >= events_.size()) return {};
+  return std::vector<SoundEvent>(events_.begin() + static_cast<std::ptrdiff_t>(skipped),
+                                 events_.end());
+}
+
 void SoundQueue::EnableLog(bool enabled) {
-  std::lock_guard lock(mutex_);
   logEnabled_ = enabled;
   if (!enabled) log_.clear();
 }
 
 std::vector<SoundEvent> SoundQueue::TakeLog() {
-  std::lock_guard lock(mutex_);
   std::vector<SoundEvent> taken;
   taken.swap(log_);
   return taken;

@@ -1,11 +1,11 @@
 #pragma once
 // The beeper's queue on one timeline. Each entry knows when it starts and ends on the
 // machine clock; PendingNotes, the 38-entry limit and Beep are answered from it, and
-// the audio callback plays it. Pure bookkeeping: callers pass the time.
+// the beeper hands its entries to the audio callback. Pure bookkeeping on the program's
+// thread: callers pass the time.
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "platform/time_units.h"
@@ -39,18 +39,23 @@ class SoundQueue {
   // When everything queued has played out (<= nowNs when idle).
   TimeNs EndNs() const;
 
-  // Entries that sound at some time in [fromNs, toNs), for the audio callback.
+  // Entries that sound at some time in [fromNs, toNs).
   std::vector<SoundEvent> EventsBetween(TimeNs fromNs, TimeNs toNs) const;
   // Drops entries that ended before nowNs.
   void Forget(TimeNs nowNs);
+
+  // How many entries were ever appended.
+  uint64_t appendedCount() const;
+  // The kept entries appended as the n-th and after, in order.
+  std::vector<SoundEvent> AppendedSince(uint64_t n) const;
 
   // The log of entries appended since the last TakeLog, for the harness's sound dump.
   void EnableLog(bool enabled);
   std::vector<SoundEvent> TakeLog();
 
  private:
-  mutable std::mutex mutex_;  // the audio callback reads from its own thread
   std::vector<SoundEvent> events_;
+  uint64_t forgottenCount_ = 0;  // entries dropped from the front of events_
   TimeNs endNs_ = 0;
   bool logEnabled_ = false;
   std::vector<SoundEvent> log_;

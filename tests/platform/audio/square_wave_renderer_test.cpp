@@ -23,7 +23,8 @@ std::vector<int16_t> RenderTimeline(const SoundQueue& queue, double seconds, int
   SquareWaveRenderer renderer(rateHz);
   std::vector<int16_t> samples(static_cast<size_t>(seconds * rateHz));
   for (size_t done = 0; done < samples.size(); done += bufferSamples) {
-    renderer.Render(queue, samples.data() + done, std::min(bufferSamples, samples.size() - done));
+    renderer.Render(queue.AppendedSince(0), samples.data() + done,
+                    std::min(bufferSamples, samples.size() - done));
   }
   return samples;
 }
@@ -186,7 +187,7 @@ TEST(SquareWaveRenderer, GoesOnFromTheMomentItIsMovedTo) {
   renderer.MoveTo(5 * kNsPerSecond);
   EXPECT_EQ(renderer.PositionNs(), 5 * kNsPerSecond);
   std::vector<int16_t> samples(2400);
-  renderer.Render(queue, samples.data(), samples.size());
+  renderer.Render(queue.AppendedSince(0), samples.data(), samples.size());
   EXPECT_EQ(renderer.PositionNs(), 5 * kNsPerSecond + 50'000'000);
   std::vector<SoundSpan> spans = FindSoundSpans(samples, 24);
   ASSERT_EQ(spans.size(), 1u);
