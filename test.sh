@@ -9,6 +9,8 @@ jobs="$(nproc)"
 tools/setup.sh --for-tests build
 # The layout is clang-format's.
 find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
+# Each layer includes only itself and the layers under it.
+tools/check-layers
 ctest --test-dir build --output-on-failure -j "$jobs"
 tools/test-deb.sh build
 

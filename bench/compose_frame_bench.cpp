@@ -19,15 +19,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices/io_map.h"
-#include "platform/font/machine_fonts.h"
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/screen/display_composer.h"
-#include "platform/sdl/window_host.h"
+#include "frontends/sdl/window_host.h"
+#include "host/font/machine_fonts.h"
+#include "machine/devices/io_map.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "machine/screen/display_composer.h"
+#include "program/program.h"
+#include "program/start_up.h"
 #include "program_scenes.h"
-#include "shell/program.h"
-#include "shell/start_up.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/io_map.h"
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "shell/program.h"
-#include "shell/start_up.h"
+#include "machine/devices/io_map.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "program/program.h"
+#include "program/start_up.h"
 
 namespace tfquiz::bench {
 

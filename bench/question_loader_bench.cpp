@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_file_system.h"
-#include "quiz/question_loader.h"
+#include "machine/dos/dos_file_system.h"
+#include "program/questions/question_loader.h"
 
 extern char** environ;
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/io_map.h"
-#include "platform/font/machine_fonts.h"
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/terminal/character_width.h"
-#include "platform/terminal/terminal_display.h"
+#include "frontends/terminal/character_width.h"
+#include "frontends/terminal/terminal_display.h"
+#include "host/font/machine_fonts.h"
+#include "machine/devices/io_map.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "program/program.h"
+#include "program/start_up.h"
 #include "program_scenes.h"
-#include "shell/program.h"
-#include "shell/start_up.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-# tf_library(name folder deps...): a static library of every .cpp in folder.
+# tf_library(name folder deps...): a static library of every .cpp under folder
+# (main.cpp, the program's entry, stays out).
 function(tf_library name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -12,9 +14,22 @@ function(tf_library name folder)
   endif()
 endfunction()
 
-# tf_test(name folder deps...): one GoogleTest program of every .cpp in tests/folder.
+# The layers stand on each other in one direction only: the machine links nothing
+# and the program only the machine. Checked when the build is configured.
+function(tf_check_layers)
+  get_target_property(machine_links tf_machine LINK_LIBRARIES)
+  if(machine_links)
+    message(FATAL_ERROR "tf_machine must link no library, it links: ${machine_links}")
+  endif()
+  get_target_property(program_links tf_program LINK_LIBRARIES)
+  if(NOT program_links STREQUAL "tf_machine")
+    message(FATAL_ERROR "tf_program must link only tf_machine, it links: ${program_links}")
+  endif()
+endfunction()
+
+# tf_test(name folder deps...): one GoogleTest program of every .cpp under tests/folder.
 function(tf_test name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(sources)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/run_time_error.h"
-#include "quiz/answer_number.h"
+#include "machine/run_time_error.h"
+#include "program/questions/answer_number.h"
 
 namespace {
 

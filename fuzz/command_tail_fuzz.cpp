@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_file.h"
-#include "platform/dos/dos_file_system.h"
-#include "platform/run_time_error.h"
+#include "machine/dos/dos_file.h"
+#include "machine/dos/dos_file_system.h"
+#include "machine/run_time_error.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font/bitmap_strike_font.h"
-#include "platform/font/font_directory.h"
+#include "host/font/bitmap_strike_font.h"
+#include "host/font/font_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

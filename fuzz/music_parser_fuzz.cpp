@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/run_time_error.h"
-#include "platform/sound/music_parser.h"
+#include "machine/run_time_error.h"
+#include "machine/sound/music_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tfquiz;

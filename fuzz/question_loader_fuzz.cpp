@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/run_time_error.h"
-#include "quiz/question_checker.h"
-#include "quiz/question_loader.h"
+#include "app/question_checker.h"
+#include "machine/run_time_error.h"
+#include "program/questions/question_loader.h"
 
 namespace {
 

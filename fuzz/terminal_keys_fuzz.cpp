@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/key_decoder.h"
-#include "platform/text/shift_jis.h"
+#include "frontends/terminal/key_decoder.h"
+#include "machine/text/shift_jis.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/devices/io_map.h"
-#include "platform/dos/command_tail.h"
-#include "platform/exit_status.h"
-#include "platform/font/machine_fonts.h"
-#include "platform/headless/headless_host.h"
-#include "platform/run_time_error.h"
-#include "platform/sdl/window_frontend.h"
-#include "platform/terminal/terminal_frontend.h"
-#include "platform/text/control_escapes.h"
-#include "platform/text/host_text.h"
-#include "quiz/question_checker.h"
-#include "shell/command_line.h"
-#include "shell/program.h"
-#include "shell/start_up.h"
+#include "app/command_line.h"
+#include "app/question_checker.h"
+#include "frontends/headless/headless_host.h"
+#include "frontends/sdl/window_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
+#include "host/font/machine_fonts.h"
+#include "machine/devices/io_map.h"
+#include "machine/dos/command_tail.h"
+#include "machine/exit_status.h"
+#include "machine/run_time_error.h"
+#include "machine/text/control_escapes.h"
+#include "machine/text/host_text.h"
+#include "program/program.h"
+#include "program/start_up.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "quiz/question_checker.h"
+#include "app/question_checker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dos/host_error.h"
-#include "platform/run_time_error.h"
-#include "platform/text/control_escapes.h"
-#include "platform/text/host_text.h"
-#include "platform/text/shift_jis.h"
+#include "machine/dos/host_error.h"
+#include "machine/run_time_error.h"
+#include "machine/text/control_escapes.h"
+#include "machine/text/host_text.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "quiz/question_loader.h"
+#include "program/questions/question_loader.h"
 
 namespace tfquiz {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

@@ -1,10 +1,10 @@
 // The keyboard buffer of the machine.
 
-#include "platform/machine/keyboard_queue.h"
+#include "machine/keyboard_queue.h"
 
 #include <cassert>
 
-#include "platform/text/shift_jis.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

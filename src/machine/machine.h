@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/command_tail.h"
-#include "platform/dos/dos_file_system.h"
-#include "platform/machine/host.h"
-#include "platform/machine/keyboard_queue.h"
-#include "platform/machine/port_bus.h"
-#include "platform/screen/graphics_screen.h"
-#include "platform/screen/text_screen.h"
-#include "platform/sound/music_parser.h"
-#include "platform/sound/sound_queue.h"
+#include "machine/dos/command_tail.h"
+#include "machine/dos/dos_file_system.h"
+#include "machine/host.h"
+#include "machine/keyboard_queue.h"
+#include "machine/port_bus.h"
+#include "machine/screen/graphics_screen.h"
+#include "machine/screen/text_screen.h"
+#include "machine/sound/music_parser.h"
+#include "machine/sound/sound_queue.h"
 
 namespace tfquiz {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine/key_codes.h"
-#include "platform/machine/machine.h"
-#include "platform/text/shift_jis.h"
+#include "machine/key_codes.h"
+#include "machine/machine.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -1,8 +1,8 @@
 // The screen services of the machine: argument checks (error 5) over the text and
 // graphics screens.
 
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 namespace {

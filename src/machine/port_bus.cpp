@@ -1,4 +1,4 @@
-#include "platform/machine/port_bus.h"
+#include "machine/port_bus.h"
 
 #include <cassert>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

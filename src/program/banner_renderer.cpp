@@ -1,9 +1,9 @@
-#include "title/banner_renderer.h"
+#include "program/banner_renderer.h"
 
 #include <optional>
 
-#include "platform/devices/io_map.h"
-#include "platform/text/shift_jis.h"
+#include "machine/devices/io_map.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

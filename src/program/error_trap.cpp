@@ -1,8 +1,8 @@
-#include "shell/error_trap.h"
+#include "program/error_trap.h"
 
-#include "platform/exit_status.h"
-#include "platform/run_time_error.h"
-#include "shell/shell_texts.h"
+#include "machine/exit_status.h"
+#include "machine/run_time_error.h"
+#include "program/shell_texts.h"
 
 namespace tfquiz {
 

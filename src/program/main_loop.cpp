@@ -1,14 +1,14 @@
 #include <new>
 
-#include "platform/run_time_error.h"
-#include "quiz/question_loader.h"
-#include "quiz/question_presenter.h"
-#include "quiz/test_modes.h"
-#include "results/results_screen.h"
-#include "shell/error_trap.h"
-#include "shell/shell_texts.h"
-#include "shell/start_up.h"
-#include "title/title_menu.h"
+#include "machine/run_time_error.h"
+#include "program/error_trap.h"
+#include "program/question_presenter.h"
+#include "program/questions/question_loader.h"
+#include "program/results_screen.h"
+#include "program/shell_texts.h"
+#include "program/start_up.h"
+#include "program/test_modes.h"
+#include "program/title_menu.h"
 
 namespace tfquiz {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine/machine.h"
-#include "quiz/question_bank.h"
-#include "quiz/random_generator.h"
+#include "machine/machine.h"
+#include "program/questions/question_bank.h"
+#include "program/random_generator.h"
 
 namespace tfquiz {
 

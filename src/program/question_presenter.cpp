@@ -1,8 +1,8 @@
-#include "quiz/question_presenter.h"
+#include "program/question_presenter.h"
 
-#include "platform/run_time_error.h"
-#include "quiz/quiz_texts.h"
-#include "shell/single_key.h"
+#include "machine/run_time_error.h"
+#include "program/quiz_texts.h"
+#include "program/single_key.h"
 
 namespace tfquiz {
 

@@ -1,9 +1,9 @@
-#include "results/results_screen.h"
+#include "program/results_screen.h"
 
 #include <cmath>
 
-#include "platform/run_time_error.h"
-#include "results/results_texts.h"
+#include "machine/run_time_error.h"
+#include "program/results_texts.h"
 
 namespace tfquiz {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine/machine.h"
+#include "machine/machine.h"
 
 namespace tfquiz {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine/machine.h"
-#include "platform/text/shift_jis.h"
+#include "machine/machine.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

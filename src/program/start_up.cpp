@@ -1,12 +1,12 @@
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 #include <bit>
 #include <cstring>
 
-#include "platform/run_time_error.h"
-#include "platform/text/shift_jis.h"
-#include "shell/error_trap.h"
-#include "shell/shell_texts.h"
+#include "machine/run_time_error.h"
+#include "machine/text/shift_jis.h"
+#include "program/error_trap.h"
+#include "program/shell_texts.h"
 
 namespace tfquiz {
 

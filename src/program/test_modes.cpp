@@ -1,11 +1,11 @@
-#include "quiz/test_modes.h"
+#include "program/test_modes.h"
 
 #include <cmath>
 
-#include "platform/machine/key_codes.h"
-#include "quiz/question_presenter.h"
-#include "quiz/quiz_texts.h"
-#include "title/banner_renderer.h"
+#include "machine/key_codes.h"
+#include "program/banner_renderer.h"
+#include "program/question_presenter.h"
+#include "program/quiz_texts.h"
 
 namespace tfquiz {
 

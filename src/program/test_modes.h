@@ -1,7 +1,7 @@
 #pragma once
 // The full test (every question once, in file order) and the random test.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace tfquiz {
 

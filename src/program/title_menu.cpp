@@ -1,14 +1,14 @@
-#include "title/title_menu.h"
+#include "program/title_menu.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/devices/io_map.h"
-#include "platform/machine/key_codes.h"
-#include "platform/text/shift_jis.h"
-#include "shell/single_key.h"
-#include "title/banner_renderer.h"
-#include "title/title_texts.h"
+#include "machine/devices/io_map.h"
+#include "machine/key_codes.h"
+#include "machine/text/shift_jis.h"
+#include "program/banner_renderer.h"
+#include "program/single_key.h"
+#include "program/title_texts.h"
 
 namespace tfquiz {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace tfquiz {
 

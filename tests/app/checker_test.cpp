@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "quiz/byte_sources.h"
-#include "quiz/question_checker.h"
+#include "app/question_checker.h"
+#include "program/questions/byte_sources.h"
 #include "support/run_program.h"
 
 namespace tfquiz {

@@ -31,19 +31,19 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/dos/dos_file.h"
-#include "platform/dos/dos_file_system.h"
-#include "platform/font/bitmap_strike_font.h"
-#include "platform/font/font_directory.h"
-#include "platform/headless/headless_script.h"
-#include "platform/run_time_error.h"
-#include "platform/sound/music_parser.h"
-#include "platform/terminal/key_decoder.h"
-#include "platform/text/shift_jis.h"
-#include "quiz/answer_number.h"
-#include "quiz/question_checker.h"
-#include "quiz/question_loader.h"
-#include "shell/start_up.h"
+#include "app/question_checker.h"
+#include "frontends/headless/headless_script.h"
+#include "frontends/terminal/key_decoder.h"
+#include "host/font/bitmap_strike_font.h"
+#include "host/font/font_directory.h"
+#include "machine/dos/dos_file.h"
+#include "machine/dos/dos_file_system.h"
+#include "machine/run_time_error.h"
+#include "machine/sound/music_parser.h"
+#include "machine/text/shift_jis.h"
+#include "program/questions/answer_number.h"
+#include "program/questions/question_loader.h"
+#include "program/start_up.h"
 
 // Each target's source, its entry point renamed and its helpers in a namespace of
 // their own, so that all of them fit into one program.

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/text/host_text.h"
+#include "machine/text/host_text.h"
 #include "support/picture.h"
 #include "support/run_program.h"
 

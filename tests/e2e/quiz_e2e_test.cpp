@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/host_text.h"
+#include "machine/text/host_text.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

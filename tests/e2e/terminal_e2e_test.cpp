@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/terminal/character_width.h"
-#include "platform/text/host_text.h"
+#include "frontends/terminal/character_width.h"
+#include "machine/text/host_text.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/wait_until.h"

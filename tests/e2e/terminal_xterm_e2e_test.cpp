@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "e2e/window_program.h"
-#include "platform/terminal/character_width.h"
-#include "platform/text/host_text.h"
+#include "frontends/terminal/character_width.h"
+#include "machine/text/host_text.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/keyboard_queue.h"
-#include "platform/machine/machine.h"
+#include "machine/keyboard_queue.h"
+#include "machine/machine.h"
 #include "support/cursor_position.h"
 #include "support/test_host.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/machine/machine.h"
+#include "machine/machine.h"
 #include "support/cursor_position.h"
 #include "support/test_host.h"
 

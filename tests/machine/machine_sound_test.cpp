@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

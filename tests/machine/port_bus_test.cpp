@@ -1,6 +1,6 @@
 // The port bus: a handler answers for as long as its connection lives.
 
-#include "platform/machine/port_bus.h"
+#include "machine/port_bus.h"
 
 #include <gtest/gtest.h>
 

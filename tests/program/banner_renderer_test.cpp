@@ -1,4 +1,4 @@
-#include "title/banner_renderer.h"
+#include "program/banner_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/io_map.h"
-#include "platform/font/glyph_tables.h"
-#include "platform/font/machine_fonts.h"
+#include "host/font/machine_fonts.h"
+#include "machine/devices/io_map.h"
+#include "machine/font/glyph_tables.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

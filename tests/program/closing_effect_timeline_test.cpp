@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/io_map.h"
+#include "machine/devices/io_map.h"
+#include "program/title_menu.h"
 #include "support/timeline_host.h"
-#include "title/title_menu.h"
 
 namespace tfquiz {
 namespace {

@@ -1,12 +1,12 @@
 // The error trap and the way out: the message for every error number on row 25, in
 // red, the beep and the pause; the quit back to the standard display.
 
-#include "shell/error_trap.h"
+#include "program/error_trap.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/run_time_error.h"
-#include "platform/screen/text_dump.h"
+#include "host/text/text_dump.h"
+#include "machine/run_time_error.h"
 #include "support/timeline_host.h"
 
 namespace tfquiz {

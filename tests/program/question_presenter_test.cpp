@@ -1,11 +1,11 @@
 // One question: the screen, the keys that answer it, the judging, the pause and the
 // wait for the tune.
 
-#include "quiz/question_presenter.h"
+#include "program/question_presenter.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/screen/text_dump.h"
+#include "host/text/text_dump.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

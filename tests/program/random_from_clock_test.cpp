@@ -8,9 +8,9 @@
 
 #include <map>
 
-#include "quiz/random_generator.h"
-#include "quiz/test_modes.h"
-#include "shell/start_up.h"
+#include "program/random_generator.h"
+#include "program/start_up.h"
+#include "program/test_modes.h"
 
 namespace tfquiz {
 namespace {

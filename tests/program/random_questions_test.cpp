@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "quiz/test_modes.h"
+#include "program/test_modes.h"
 
 namespace tfquiz {
 namespace {

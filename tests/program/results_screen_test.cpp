@@ -1,12 +1,12 @@
 // The results screen: the single-precision percentage, the four lines, the comments.
 
-#include "results/results_screen.h"
+#include "program/results_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/run_time_error.h"
-#include "platform/screen/text_dump.h"
-#include "platform/text/host_text.h"
+#include "host/text/text_dump.h"
+#include "machine/run_time_error.h"
+#include "machine/text/host_text.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

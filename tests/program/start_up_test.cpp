@@ -1,13 +1,13 @@
 // Start-up: the clock seed, the data directory, the command tail and its switches.
 
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstring>
 
-#include "quiz/random_generator.h"
+#include "program/random_generator.h"
 
 namespace tfquiz {
 namespace {

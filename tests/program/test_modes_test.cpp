@@ -1,10 +1,10 @@
 // The full and the random test: order, stop keys, the random draw.
 
-#include "quiz/test_modes.h"
+#include "program/test_modes.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/io_map.h"
+#include "machine/devices/io_map.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

@@ -1,13 +1,13 @@
 // The title and menu screen: the drawing, the key table, the file change and the
 // closing effect, on a machine with its devices.
 
-#include "title/title_menu.h"
+#include "program/title_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/io_map.h"
-#include "platform/screen/text_dump.h"
-#include "platform/text/host_text.h"
+#include "host/text/text_dump.h"
+#include "machine/devices/io_map.h"
+#include "machine/text/host_text.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

@@ -7,10 +7,10 @@
 
 #include <map>
 
-#include "platform/devices/io_map.h"
+#include "machine/devices/io_map.h"
+#include "program/title_menu.h"
 #include "support/picture.h"
 #include "support/test_host.h"
-#include "title/title_menu.h"
 
 namespace tfquiz {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Where a text screen's cursor stands, comparable in one EXPECT_EQ.
 
-#include "platform/screen/text_screen.h"
+#include "machine/screen/text_screen.h"
 
 namespace tfquiz::testing {
 

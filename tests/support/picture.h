@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font/machine_fonts.h"
-#include "platform/screen/display_composer.h"
+#include "host/font/machine_fonts.h"
+#include "machine/screen/display_composer.h"
 
 namespace tfquiz {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/machine/host.h"
-#include "platform/machine/machine.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 
 namespace tfquiz::testing {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/machine/machine.h"
+#include "machine/machine.h"
 #include "support/test_host.h"
 
 namespace tfquiz::testing {

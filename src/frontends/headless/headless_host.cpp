@@ -1,15 +1,15 @@
-#include "platform/headless/headless_host.h"
+#include "frontends/headless/headless_host.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/exit_status.h"
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/screen/display_composer.h"
-#include "platform/screen/png_writer.h"
-#include "platform/screen/text_dump.h"
-#include "platform/time_of_day.h"
+#include "host/image/png_writer.h"
+#include "host/text/text_dump.h"
+#include "machine/exit_status.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "machine/screen/display_composer.h"
+#include "machine/time_of_day.h"
 
 namespace tfquiz {
 

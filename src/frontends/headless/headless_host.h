@@ -7,9 +7,9 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/font/glyph_source.h"
-#include "platform/headless/headless_script.h"
-#include "platform/machine/host.h"
+#include "frontends/headless/headless_script.h"
+#include "machine/font/glyph_source.h"
+#include "machine/host.h"
 
 namespace tfquiz {
 

@@ -1,11 +1,11 @@
-#include "platform/headless/headless_script.h"
+#include "frontends/headless/headless_script.h"
 
 #include <charconv>
 #include <cmath>
 #include <map>
 
-#include "platform/machine/key_codes.h"
-#include "platform/text/host_text.h"
+#include "machine/key_codes.h"
+#include "machine/text/host_text.h"
 
 namespace tfquiz {
 

@@ -1,7 +1,7 @@
-#include "platform/sdl/key_mapping.h"
+#include "frontends/sdl/key_mapping.h"
 
-#include "platform/machine/key_codes.h"
-#include "platform/text/host_text.h"
+#include "machine/key_codes.h"
+#include "machine/text/host_text.h"
 
 namespace tfquiz {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/sdl/picture_geometry.h"
+#include "frontends/sdl/picture_geometry.h"
 
 #include <algorithm>
 
-#include "platform/screen/display_composer.h"
+#include "machine/screen/display_composer.h"
 
 namespace tfquiz {
 

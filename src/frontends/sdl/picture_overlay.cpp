@@ -1,6 +1,6 @@
-#include "platform/sdl/picture_overlay.h"
+#include "frontends/sdl/picture_overlay.h"
 
-#include "platform/text/shift_jis.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 namespace {

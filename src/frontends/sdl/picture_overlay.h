@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/font/glyph_source.h"
-#include "platform/screen/display_composer.h"
+#include "machine/font/glyph_source.h"
+#include "machine/screen/display_composer.h"
 
 namespace tfquiz {
 

@@ -1,8 +1,8 @@
-#include "platform/sdl/screenshot.h"
+#include "frontends/sdl/screenshot.h"
 
 #include <cstdio>
 
-#include "platform/screen/png_writer.h"
+#include "host/image/png_writer.h"
 
 namespace tfquiz {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/screen/display_composer.h"
+#include "machine/screen/display_composer.h"
 
 namespace tfquiz {
 

@@ -1,11 +1,11 @@
-#include "platform/sdl/window_frontend.h"
+#include "frontends/sdl/window_frontend.h"
 
 #include <iostream>
 
-#include "platform/audio/beeper_audio.h"
-#include "platform/exit_status.h"
-#include "platform/sdl/termination_signals.h"
-#include "platform/sdl/window_host.h"
+#include "frontends/sdl/window_host.h"
+#include "host/audio/beeper_audio.h"
+#include "host/signals/termination_signals.h"
+#include "machine/exit_status.h"
 
 namespace tfquiz {
 namespace {

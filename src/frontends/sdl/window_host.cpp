@@ -1,4 +1,4 @@
-#include "platform/sdl/window_host.h"
+#include "frontends/sdl/window_host.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/audio/beeper_clock.h"
-#include "platform/exit_status.h"
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/sdl/key_mapping.h"
-#include "platform/sdl/picture_overlay.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/window_icon.h"
-#include "platform/text/control_escapes.h"
-#include "platform/text/host_text.h"
-#include "platform/time_of_day.h"
+#include "frontends/sdl/key_mapping.h"
+#include "frontends/sdl/picture_overlay.h"
+#include "frontends/sdl/screenshot.h"
+#include "frontends/sdl/window_icon.h"
+#include "host/audio/beeper_clock.h"
+#include "machine/exit_status.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "machine/text/control_escapes.h"
+#include "machine/text/host_text.h"
+#include "machine/time_of_day.h"
 
 namespace tfquiz {
 namespace {

@@ -10,15 +10,15 @@
 #include <ostream>
 #include <string>
 
-#include "platform/audio/beeper_audio.h"
-#include "platform/font/glyph_source.h"
-#include "platform/machine/host.h"
-#include "platform/screen/display_composer.h"
-#include "platform/screen/text_screen.h"
-#include "platform/sdl/picture_geometry.h"
-#include "platform/sdl/window_frontend.h"
-#include "platform/sdl/x11_error_tolerance.h"
-#include "platform/sdl/x11_window.h"
+#include "frontends/sdl/picture_geometry.h"
+#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/x11_error_tolerance.h"
+#include "frontends/sdl/x11_window.h"
+#include "host/audio/beeper_audio.h"
+#include "machine/font/glyph_source.h"
+#include "machine/host.h"
+#include "machine/screen/display_composer.h"
+#include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_error_tolerance.h"
+#include "frontends/sdl/x11_error_tolerance.h"
 
 #include <X11/Xlib.h>
 

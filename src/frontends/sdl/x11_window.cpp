@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_window.h"
+#include "frontends/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/x11_error_tolerance.h"
+#include "frontends/sdl/x11_error_tolerance.h"
 
 namespace tfquiz {
 namespace {

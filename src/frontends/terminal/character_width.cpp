@@ -1,4 +1,4 @@
-#include "platform/terminal/character_width.h"
+#include "frontends/terminal/character_width.h"
 
 #include <langinfo.h>
 #include <locale.h>

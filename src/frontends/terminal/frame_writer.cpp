@@ -1,6 +1,6 @@
-#include "platform/terminal/frame_writer.h"
+#include "frontends/terminal/frame_writer.h"
 
-#include "platform/terminal/quadrant_fit.h"
+#include "frontends/terminal/quadrant_fit.h"
 
 namespace tfquiz {
 

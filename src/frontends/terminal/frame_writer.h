@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/terminal/terminal_colors.h"
-#include "platform/terminal/terminal_picture.h"
+#include "frontends/terminal/terminal_colors.h"
+#include "frontends/terminal/terminal_picture.h"
 
 namespace tfquiz {
 

@@ -1,7 +1,7 @@
-#include "platform/terminal/key_decoder.h"
+#include "frontends/terminal/key_decoder.h"
 
-#include "platform/text/host_text.h"
-#include "platform/text/shift_jis.h"
+#include "machine/text/host_text.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

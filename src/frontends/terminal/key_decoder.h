@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine/key_codes.h"
-#include "platform/time_units.h"
+#include "machine/key_codes.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

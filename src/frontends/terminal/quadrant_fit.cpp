@@ -1,4 +1,4 @@
-#include "platform/terminal/quadrant_fit.h"
+#include "frontends/terminal/quadrant_fit.h"
 
 #include <limits>
 

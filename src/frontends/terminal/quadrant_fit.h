@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/screen/graphics_screen.h"
+#include "machine/screen/graphics_screen.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_answers.h"
+#include "frontends/terminal/terminal_answers.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_colors.h"
+#include "frontends/terminal/terminal_colors.h"
 
 #include <array>
 #include <cstdlib>

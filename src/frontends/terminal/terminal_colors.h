@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/graphics_screen.h"
+#include "machine/screen/graphics_screen.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_display.h"
+#include "frontends/terminal/terminal_display.h"
 
 #include <algorithm>
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/display_composer.h"
-#include "platform/screen/graphics_screen.h"
-#include "platform/screen/text_screen.h"
-#include "platform/terminal/frame_writer.h"
-#include "platform/terminal/terminal_picture.h"
-#include "platform/time_units.h"
+#include "frontends/terminal/frame_writer.h"
+#include "frontends/terminal/terminal_picture.h"
+#include "machine/screen/display_composer.h"
+#include "machine/screen/graphics_screen.h"
+#include "machine/screen/text_screen.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

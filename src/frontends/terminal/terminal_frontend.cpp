@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/beeper_audio.h"
-#include "platform/terminal/terminal_host.h"
-#include "platform/terminal/terminal_probe.h"
-#include "platform/terminal/terminal_session.h"
+#include "frontends/terminal/terminal_host.h"
+#include "frontends/terminal/terminal_probe.h"
+#include "frontends/terminal/terminal_session.h"
+#include "host/audio/beeper_audio.h"
 
 namespace tfquiz {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/font/glyph_source.h"
-#include "platform/machine/machine.h"
+#include "machine/font/glyph_source.h"
+#include "machine/machine.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_host.h"
+#include "frontends/terminal/terminal_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/terminal/character_width.h"
-#include "platform/time_of_day.h"
+#include "frontends/terminal/character_width.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "machine/time_of_day.h"
 
 namespace tfquiz {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio/beeper_audio.h"
-#include "platform/machine/host.h"
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_display.h"
-#include "platform/terminal/terminal_session.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_display.h"
+#include "frontends/terminal/terminal_session.h"
+#include "host/audio/beeper_audio.h"
+#include "machine/host.h"
 
 namespace tfquiz {
 

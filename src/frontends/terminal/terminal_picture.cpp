@@ -1,8 +1,8 @@
-#include "platform/terminal/terminal_picture.h"
+#include "frontends/terminal/terminal_picture.h"
 
-#include "platform/screen/text_dump.h"
-#include "platform/terminal/character_width.h"
-#include "platform/terminal/quadrant_fit.h"
+#include "frontends/terminal/character_width.h"
+#include "frontends/terminal/quadrant_fit.h"
+#include "host/text/text_dump.h"
 
 namespace tfquiz {
 

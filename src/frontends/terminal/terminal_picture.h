@@ -10,10 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/screen/display_composer.h"
-#include "platform/screen/graphics_screen.h"
-#include "platform/screen/text_screen.h"
-#include "platform/terminal/terminal_colors.h"
+#include "frontends/terminal/terminal_colors.h"
+#include "machine/screen/display_composer.h"
+#include "machine/screen/graphics_screen.h"
+#include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 

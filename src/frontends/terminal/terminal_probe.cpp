@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_probe.h"
+#include "frontends/terminal/terminal_probe.h"
 
 #include <poll.h>
 #include <unistd.h>

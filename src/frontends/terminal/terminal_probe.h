@@ -3,9 +3,9 @@
 // character of ambiguous width. Terminals that answer nothing are waited for only a
 // short time.
 
-#include "platform/terminal/terminal_answers.h"
-#include "platform/terminal/terminal_session.h"
-#include "platform/time_units.h"
+#include "frontends/terminal/terminal_answers.h"
+#include "frontends/terminal/terminal_session.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

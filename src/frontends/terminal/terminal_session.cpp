@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_session.h"
+#include "frontends/terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,10 +15,10 @@
 #include <iterator>
 #include <mutex>
 
-#include "platform/exit_status.h"
-#include "platform/signals/signal_pipe.h"
-#include "platform/signals/termination_deadline.h"
-#include "platform/terminal/terminal_frontend.h"
+#include "frontends/terminal/terminal_frontend.h"
+#include "host/signals/signal_pipe.h"
+#include "host/signals/termination_deadline.h"
+#include "machine/exit_status.h"
 
 namespace tfquiz {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/signals/termination_deadline.h"
+#include "host/signals/termination_deadline.h"
 
 namespace tfquiz {
 

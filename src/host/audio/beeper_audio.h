@@ -5,8 +5,8 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/sound/sound_queue.h"
-#include "platform/time_units.h"
+#include "machine/sound/sound_queue.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

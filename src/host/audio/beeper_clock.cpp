@@ -1,4 +1,4 @@
-#include "platform/audio/beeper_clock.h"
+#include "host/audio/beeper_clock.h"
 
 #include <algorithm>
 #include <chrono>

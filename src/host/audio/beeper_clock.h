@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

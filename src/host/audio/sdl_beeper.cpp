@@ -3,7 +3,7 @@
 // fixed store and renders it from its own thread, neither allocating nor locking what
 // the program uses.
 
-#include "platform/audio/sdl_beeper.h"
+#include "host/audio/sdl_beeper.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -15,9 +15,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/audio/beeper_clock.h"
-#include "platform/audio/sound_event_ring.h"
-#include "platform/audio/square_wave_renderer.h"
+#include "host/audio/beeper_clock.h"
+#include "host/audio/sound_event_ring.h"
+#include "host/audio/square_wave_renderer.h"
 
 namespace tfquiz {
 namespace {

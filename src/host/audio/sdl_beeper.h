@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/audio/beeper_audio.h"
+#include "host/audio/beeper_audio.h"
 
 namespace tfquiz {
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/sound/sound_queue.h"
+#include "machine/sound/sound_queue.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/audio/square_wave_renderer.h"
+#include "host/audio/square_wave_renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/sound/sound_queue.h"
-#include "platform/time_units.h"
+#include "machine/sound/sound_queue.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

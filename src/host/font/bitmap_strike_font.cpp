@@ -1,4 +1,4 @@
-#include "platform/font/bitmap_strike_font.h"
+#include "host/font/bitmap_strike_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/font/font_file.h"
+#include "host/font/font_file.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/font/font_file.h"
+#include "host/font/font_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,14 +1,14 @@
-#include "platform/font/machine_fonts.h"
+#include "host/font/machine_fonts.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/font/bitmap_strike_font.h"
-#include "platform/font/font_directory.h"
-#include "platform/font/font_file.h"
-#include "platform/font/glyph_tables.h"
+#include "host/font/bitmap_strike_font.h"
+#include "host/font/font_directory.h"
+#include "host/font/font_file.h"
+#include "machine/font/glyph_tables.h"
 
 namespace tfquiz {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/font/glyph_source.h"
+#include "machine/font/glyph_source.h"
 
 namespace tfquiz {
 

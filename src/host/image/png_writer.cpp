@@ -1,4 +1,4 @@
-#include "platform/screen/png_writer.h"
+#include "host/image/png_writer.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen/display_composer.h"
+#include "machine/screen/display_composer.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/signals/signal_pipe.h"
+#include "host/signals/signal_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

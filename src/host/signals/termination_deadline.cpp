@@ -1,4 +1,4 @@
-#include "platform/signals/termination_deadline.h"
+#include "host/signals/termination_deadline.h"
 
 #include <fcntl.h>
 #include <poll.h>

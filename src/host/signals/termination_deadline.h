@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/termination_signals.h"
+#include "host/signals/termination_signals.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "platform/exit_status.h"
-#include "platform/signals/signal_pipe.h"
-#include "platform/signals/termination_deadline.h"
+#include "host/signals/signal_pipe.h"
+#include "host/signals/termination_deadline.h"
+#include "machine/exit_status.h"
 
 namespace tfquiz {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/signals/termination_deadline.h"
+#include "host/signals/termination_deadline.h"
 
 namespace tfquiz {
 

@@ -1,6 +1,6 @@
-#include "platform/screen/text_dump.h"
+#include "host/text/text_dump.h"
 
-#include "platform/text/host_text.h"
+#include "machine/text/host_text.h"
 
 namespace tfquiz {
 

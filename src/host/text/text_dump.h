@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen/text_screen.h"
+#include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 

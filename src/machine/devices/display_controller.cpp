@@ -1,6 +1,6 @@
-#include "platform/devices/display_controller.h"
+#include "machine/devices/display_controller.h"
 
-#include "platform/devices/io_map.h"
+#include "machine/devices/io_map.h"
 
 namespace tfquiz {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/screen/graphics_screen.h"
+#include "machine/screen/graphics_screen.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/devices/io_map.h"
+#include "machine/devices/io_map.h"
 
 namespace tfquiz {
 

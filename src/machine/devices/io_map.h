@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "platform/devices/display_controller.h"
-#include "platform/devices/kanji_rom.h"
-#include "platform/devices/mode_flip_flop.h"
-#include "platform/font/glyph_source.h"
-#include "platform/machine/machine.h"
+#include "machine/devices/display_controller.h"
+#include "machine/devices/kanji_rom.h"
+#include "machine/devices/mode_flip_flop.h"
+#include "machine/font/glyph_source.h"
+#include "machine/machine.h"
 
 namespace tfquiz {
 

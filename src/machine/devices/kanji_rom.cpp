@@ -1,7 +1,7 @@
-#include "platform/devices/kanji_rom.h"
+#include "machine/devices/kanji_rom.h"
 
-#include "platform/devices/io_map.h"
-#include "platform/font/glyph_tables.h"
+#include "machine/devices/io_map.h"
+#include "machine/font/glyph_tables.h"
 
 namespace tfquiz {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/devices/mode_flip_flop.h"
-#include "platform/font/glyph_source.h"
+#include "machine/devices/mode_flip_flop.h"
+#include "machine/font/glyph_source.h"
 
 namespace tfquiz {
 

@@ -1,9 +1,9 @@
-#include "platform/dos/command_tail.h"
+#include "machine/dos/command_tail.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/text/host_text.h"
+#include "machine/text/host_text.h"
 
 namespace tfquiz {
 

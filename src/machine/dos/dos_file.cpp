@@ -1,4 +1,4 @@
-#include "platform/dos/dos_file.h"
+#include "machine/dos/dos_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos/host_error.h"
-#include "platform/run_time_error.h"
+#include "machine/dos/host_error.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/dos_file_system.h"
+#include "machine/dos/dos_file_system.h"
 
 namespace tfquiz {
 

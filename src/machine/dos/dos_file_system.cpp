@@ -1,4 +1,4 @@
-#include "platform/dos/dos_file_system.h"
+#include "machine/dos/dos_file_system.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dos/host_error.h"
-#include "platform/run_time_error.h"
-#include "platform/text/host_text.h"
-#include "platform/text/shift_jis.h"
+#include "machine/dos/host_error.h"
+#include "machine/run_time_error.h"
+#include "machine/text/host_text.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

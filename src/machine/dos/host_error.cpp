@@ -1,8 +1,8 @@
-#include "platform/dos/host_error.h"
+#include "machine/dos/host_error.h"
 
 #include <cerrno>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 

@@ -1,4 +1,4 @@
-#include "platform/font/glyph_tables.h"
+#include "machine/font/glyph_tables.h"
 
 namespace tfquiz {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/font/glyph_source.h"
+#include "machine/font/glyph_source.h"
 
 namespace tfquiz {
 

@@ -1,6 +1,6 @@
-#include "platform/screen/display_composer.h"
+#include "machine/screen/display_composer.h"
 
-#include "platform/text/shift_jis.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

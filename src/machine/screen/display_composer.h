@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/font/glyph_source.h"
-#include "platform/screen/graphics_screen.h"
-#include "platform/screen/text_screen.h"
-#include "platform/time_units.h"
+#include "machine/font/glyph_source.h"
+#include "machine/screen/graphics_screen.h"
+#include "machine/screen/text_screen.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

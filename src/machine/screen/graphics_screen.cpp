@@ -1,4 +1,4 @@
-#include "platform/screen/graphics_screen.h"
+#include "machine/screen/graphics_screen.h"
 
 #include <algorithm>
 

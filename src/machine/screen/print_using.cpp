@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/screen/text_screen.h"
-#include "platform/text/shift_jis.h"
+#include "machine/screen/text_screen.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -1,10 +1,10 @@
 // The text screen as the machine's console keeps it: a cell per column, the cursor
 // always inside the scrolling window or on the bottom row below it.
 
-#include "platform/screen/text_screen.h"
+#include "machine/screen/text_screen.h"
 
-#include "platform/run_time_error.h"
-#include "platform/text/shift_jis.h"
+#include "machine/run_time_error.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -1,11 +1,11 @@
-#include "platform/sound/music_parser.h"
+#include "machine/sound/music_parser.h"
 
 #include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/time_units.h"
+#include "machine/time_units.h"
 
 namespace tfquiz {
 

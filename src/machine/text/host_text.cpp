@@ -1,4 +1,4 @@
-#include "platform/text/host_text.h"
+#include "machine/text/host_text.h"
 
 #include <iconv.h>
 

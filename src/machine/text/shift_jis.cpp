@@ -1,4 +1,4 @@
-#include "platform/text/shift_jis.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -1,11 +1,11 @@
-#include "quiz/answer_number.h"
+#include "program/questions/answer_number.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "platform/run_time_error.h"
-#include "platform/text/shift_jis.h"
+#include "machine/run_time_error.h"
+#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 

@@ -1,8 +1,8 @@
-#include "quiz/buffered_reader.h"
+#include "program/questions/buffered_reader.h"
 
 #include <cstring>
 
-#include "quiz/question_loader.h"
+#include "program/questions/question_loader.h"
 
 namespace tfquiz {
 

@@ -1,11 +1,11 @@
-#include "quiz/question_fields.h"
+#include "program/questions/question_fields.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/run_time_error.h"
-#include "platform/text/shift_jis.h"
-#include "quiz/answer_number.h"
+#include "machine/run_time_error.h"
+#include "machine/text/shift_jis.h"
+#include "program/questions/answer_number.h"
 
 namespace tfquiz {
 

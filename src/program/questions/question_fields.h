@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "quiz/buffered_reader.h"
-#include "quiz/question_loader.h"
+#include "program/questions/buffered_reader.h"
+#include "program/questions/question_loader.h"
 
 namespace tfquiz {
 

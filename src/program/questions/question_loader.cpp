@@ -1,12 +1,12 @@
-#include "quiz/question_loader.h"
+#include "program/questions/question_loader.h"
 
 #include <new>
 #include <string>
 
-#include "platform/dos/dos_file.h"
-#include "platform/run_time_error.h"
-#include "quiz/buffered_reader.h"
-#include "quiz/question_fields.h"
+#include "machine/dos/dos_file.h"
+#include "machine/run_time_error.h"
+#include "program/questions/buffered_reader.h"
+#include "program/questions/question_fields.h"
 
 namespace tfquiz {
 

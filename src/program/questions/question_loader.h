@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/dos_file_system.h"
-#include "quiz/question_bank.h"
+#include "machine/dos/dos_file_system.h"
+#include "program/questions/question_bank.h"
 
 namespace tfquiz {
 

@@ -1,6 +1,6 @@
 // The headless script: what each line of a script becomes, or why it is refused.
 
-#include "platform/headless/headless_script.h"
+#include "frontends/headless/headless_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Key and text events as the machine's key presses.
 
-#include "platform/sdl/key_mapping.h"
+#include "frontends/sdl/key_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the picture stands in the window.
 
-#include "platform/sdl/picture_geometry.h"
+#include "frontends/sdl/picture_geometry.h"
 
 #include <gtest/gtest.h>
 

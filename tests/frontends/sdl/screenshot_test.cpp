@@ -1,6 +1,6 @@
 // Screenshot files: their names, and the picture in them.
 
-#include "platform/sdl/screenshot.h"
+#include "frontends/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 // The window host on SDL's dummy video driver, with synthetic events: key and text
 // input reaching the machine, the program's ways out, and the frames presented.
 
-#include "platform/sdl/window_host.h"
+#include "frontends/sdl/window_host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/machine/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/sdl/termination_signals.h"
+#include "host/signals/termination_signals.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

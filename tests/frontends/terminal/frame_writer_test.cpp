@@ -1,7 +1,7 @@
 // The frame writer: only what changed, placed by column, and nothing a terminal could
 // take for anything but characters, colours and positions.
 
-#include "platform/terminal/frame_writer.h"
+#include "frontends/terminal/frame_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The raw-input decoder: what each byte or sequence a terminal sends becomes.
 
-#include "platform/terminal/key_decoder.h"
+#include "frontends/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

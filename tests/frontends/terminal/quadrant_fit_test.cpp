@@ -1,6 +1,6 @@
 // The two-colour fit of a cell's four quarters and the block characters for it.
 
-#include "platform/terminal/quadrant_fit.h"
+#include "frontends/terminal/quadrant_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading a terminal's answers to the start-up queries out of what it sends, keys
 // typed in between kept.
 
-#include "platform/terminal/terminal_answers.h"
+#include "frontends/terminal/terminal_answers.h"
 
 #include <gtest/gtest.h>
 

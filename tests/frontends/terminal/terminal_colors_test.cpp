@@ -1,6 +1,6 @@
 // The colour depth from the environment and the nearest of the 256 colours.
 
-#include "platform/terminal/terminal_colors.h"
+#include "frontends/terminal/terminal_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // When the display draws: after a change, at a blink phase that shows, never for a
 // phase change nobody sees; the terminal's size, centring and the too-small request.
 
-#include "platform/terminal/terminal_display.h"
+#include "frontends/terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // How the text screen over the graphics becomes terminal cells.
 
-#include "platform/terminal/terminal_picture.h"
+#include "frontends/terminal/terminal_picture.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/quadrant_fit.h"
+#include "frontends/terminal/quadrant_fit.h"
 #include "terminal_test_support.h"
 
 namespace tfquiz {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/character_width.h"
-#include "platform/terminal/quadrant_fit.h"
-#include "platform/terminal/terminal_picture.h"
+#include "frontends/terminal/character_width.h"
+#include "frontends/terminal/quadrant_fit.h"
+#include "frontends/terminal/terminal_picture.h"
 #include "virtual_terminal.h"
 
 namespace tfquiz::testing {

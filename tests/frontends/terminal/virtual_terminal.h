@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen/graphics_screen.h"
-#include "platform/terminal/character_width.h"
-#include "platform/terminal/terminal_colors.h"
+#include "frontends/terminal/character_width.h"
+#include "frontends/terminal/terminal_colors.h"
+#include "machine/screen/graphics_screen.h"
 
 namespace tfquiz::testing {
 

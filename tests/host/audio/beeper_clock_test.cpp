@@ -1,14 +1,14 @@
 // The beeper clock against a simulated device: callbacks that come early, late and in
 // bursts, stalls, and the device stopping and starting again.
 
-#include "platform/audio/beeper_clock.h"
+#include "host/audio/beeper_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/audio/square_wave_renderer.h"
-#include "platform/audio/waveform_analysis.h"
+#include "host/audio/square_wave_renderer.h"
+#include "host/audio/waveform_analysis.h"
 
 namespace tfquiz::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The beeper on SDL's audio drivers: the disk driver, which writes the samples it is
 // given to a file, a driver that does not exist, the dummy driver, and muting.
 
-#include "platform/audio/sdl_beeper.h"
+#include "host/audio/sdl_beeper.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/audio/beeper_clock.h"
-#include "platform/audio/waveform_analysis.h"
+#include "host/audio/beeper_clock.h"
+#include "host/audio/waveform_analysis.h"
 #include "support/temporary_directory.h"
 
 namespace tfquiz::testing {

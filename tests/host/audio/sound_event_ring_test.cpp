@@ -1,6 +1,6 @@
 // The ring between the program's thread and the audio callback.
 
-#include "platform/audio/sound_event_ring.h"
+#include "host/audio/sound_event_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The beeper's square wave rendered from known timelines and measured: pitch by zero
 // crossings, lengths by sample counts.
 
-#include "platform/audio/square_wave_renderer.h"
+#include "host/audio/square_wave_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/waveform_analysis.h"
-#include "platform/sound/music_parser.h"
+#include "host/audio/waveform_analysis.h"
+#include "machine/sound/music_parser.h"
 
 namespace tfquiz::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/font/font_directory.h"
+#include "host/font/font_directory.h"
 
 #include <gtest/gtest.h>
 

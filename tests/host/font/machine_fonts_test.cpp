@@ -1,4 +1,4 @@
-#include "platform/font/machine_fonts.h"
+#include "host/font/machine_fonts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The signal pipe: what a handler writes arrives in order, and a handler never waits.
 
-#include "platform/signals/signal_pipe.h"
+#include "host/signals/signal_pipe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

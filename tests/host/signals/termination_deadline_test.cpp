@@ -1,4 +1,4 @@
-#include "platform/signals/termination_deadline.h"
+#include "host/signals/termination_deadline.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

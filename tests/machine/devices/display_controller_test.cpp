@@ -1,4 +1,4 @@
-#include "platform/devices/display_controller.h"
+#include "machine/devices/display_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/devices/kanji_rom.h"
+#include "machine/devices/kanji_rom.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/font/glyph_tables.h"
+#include "machine/font/glyph_tables.h"
 
 namespace tfquiz {
 namespace {

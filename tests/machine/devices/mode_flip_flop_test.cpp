@@ -1,4 +1,4 @@
-#include "platform/devices/mode_flip_flop.h"
+#include "machine/devices/mode_flip_flop.h"
 
 #include <gtest/gtest.h>
 

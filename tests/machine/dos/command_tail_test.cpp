@@ -1,4 +1,4 @@
-#include "platform/dos/command_tail.h"
+#include "machine/dos/command_tail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/dos/dos_file_system.h"
+#include "machine/dos/dos_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/run_time_error.h"
-#include "platform/text/host_text.h"
-#include "platform/text/shift_jis.h"
+#include "machine/run_time_error.h"
+#include "machine/text/host_text.h"
+#include "machine/text/shift_jis.h"
 #include "support/temporary_directory.h"
 
 namespace tfquiz {

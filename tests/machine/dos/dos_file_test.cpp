@@ -1,4 +1,4 @@
-#include "platform/dos/dos_file.h"
+#include "machine/dos/dos_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 #include "support/temporary_directory.h"
 
 namespace tfquiz {

@@ -3,7 +3,7 @@
 // in front of the graphics with reverse, blinking and the cursor. Glyph dots come from
 // the system's 16-dot fonts; every colour below is worked out by hand.
 
-#include "platform/screen/display_composer.h"
+#include "machine/screen/display_composer.h"
 
 #include <gtest/gtest.h>
 

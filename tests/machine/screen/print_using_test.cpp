@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/text_screen.h"
+#include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 namespace {

@@ -1,7 +1,7 @@
 // The text screen: writing, wrapping, double-byte cells, line ends and scrolling,
 // clearing and the argument checks.
 
-#include "platform/screen/text_screen.h"
+#include "machine/screen/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 #include "support/cursor_position.h"
 
 namespace tfquiz {

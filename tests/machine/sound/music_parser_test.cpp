@@ -1,11 +1,11 @@
-#include "platform/sound/music_parser.h"
+#include "machine/sound/music_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sound/sound_queue.h"
+#include "machine/sound/sound_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/text/control_escapes.h"
+#include "machine/text/control_escapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "quiz/answer_number.h"
+#include "program/questions/answer_number.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/run_time_error.h"
+#include "machine/run_time_error.h"
 
 namespace tfquiz {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/run_time_error.h"
-#include "quiz/question_loader.h"
+#include "machine/run_time_error.h"
+#include "program/questions/question_loader.h"
 
 namespace tfquiz::testing {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_file_system.h"
-#include "platform/run_time_error.h"
-#include "quiz/byte_sources.h"
-#include "quiz/question_loader.h"
+#include "machine/dos/dos_file_system.h"
+#include "machine/run_time_error.h"
+#include "program/questions/byte_sources.h"
+#include "program/questions/question_loader.h"
 #include "support/run_program.h"
 
 namespace tfquiz {
