@@ -1,0 +1,34 @@
+# The web page's program, compiled by emscripten: the machine, the quiz program and the
+# web front end. The CP932 tables and the glyph table come from a native build's bakers
+# (cmake/WebNative.cmake); tools/build-web does both builds and lays out the site.
+set(TF_WEB_BAKED_DIR "" CACHE PATH "The native build's web-baked directory")
+if(NOT EXISTS "${TF_WEB_BAKED_DIR}/cp932_tables.cpp" OR NOT EXISTS "${TF_WEB_BAKED_DIR}/glyphs.bin")
+  message(FATAL_ERROR "TF_WEB_BAKED_DIR must hold the baked cp932_tables.cpp and glyphs.bin "
+                      "(build the native target web_baked; tools/build-web does)")
+endif()
+
+file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/machine/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/program/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp)
+# iconv's CP932 gives way to the baked tables; the bakers run on the build machine.
+list(FILTER tf_web_sources EXCLUDE REGEX "/machine/text/host_text\\.cpp$")
+list(FILTER tf_web_sources EXCLUDE REGEX "/frontends/web/bakers/")
+
+add_executable(tfquiz ${tf_web_sources} ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
+target_include_directories(tfquiz PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Exceptions carry the program's run-time errors to its error trap, across the
+# stack's sleeps in the page (Asyncify).
+target_compile_options(tfquiz PRIVATE -fexceptions)
+set_target_properties(tfquiz PROPERTIES SUFFIX ".js")
+target_link_options(tfquiz PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH
+  -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  "SHELL:--preload-file ${TF_WEB_BAKED_DIR}/glyphs.bin@/tfquiz/glyphs.bin"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/TF.QST@/files/TF.QST")
+set_property(TARGET tfquiz APPEND PROPERTY LINK_DEPENDS
+             ${TF_WEB_BAKED_DIR}/glyphs.bin ${CMAKE_SOURCE_DIR}/data/TF.QST)

@@ -1,0 +1,39 @@
+#pragma once
+// The few things the program asks of its page (web/page.js): show a frame, sleep until
+// input or a deadline, hand over input, play the beeper's notes, report the program's
+// state to the page's help and its tests.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tfquiz::page {
+
+// The page's clock in milliseconds (performance.now()).
+double NowMs();
+// Hundredths of a second since local midnight, by the browser's clock.
+int32_t LocalTimeOfDayCentiseconds();
+
+// Draws 640 x 400 RGBA pixels on the canvas; the blink phase they were composed with
+// goes to the page's test hook.
+void ShowFrame(const uint8_t* rgba, bool cursorShown, bool blinkingTextShown);
+
+// Sleeps until the page has input for the program or timeoutMs passes (negative: no
+// limit). The page stays responsive meanwhile: the program's stack rests.
+void WaitForInput(double timeoutMs);
+
+struct Input {
+  enum class Kind { NamedKey, Text } kind;
+  std::string value;  // a KeyboardEvent.key name, or UTF-8 text
+};
+std::optional<Input> TakeInput();
+
+// One entry of the beeper's queue, times in seconds on the machine clock.
+void PlaySound(double startSeconds, double frequencyHz, double soundingSeconds,
+               double lengthSeconds);
+
+// Whether the program now waits for a key, and how it ended.
+void WaitingForKey(bool waiting, double machineSeconds);
+void ProgramEnded(int exitStatus, const std::string& message);
+
+}  // namespace tfquiz::page

@@ -1,0 +1,124 @@
+#include "frontends/web/web_host.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "frontends/web/browser_keys.h"
+#include "frontends/web/page_bridge.h"
+#include "machine/machine.h"
+
+namespace tfquiz {
+
+WebHost::WebHost(const GlyphSource& glyphs)
+    : glyphs_(glyphs),
+      startMs_(page::NowMs()),
+      startTimeOfDayCs_(page::LocalTimeOfDayCentiseconds()),
+      rgba_(size_t{kFrameWidth} * kFrameHeight * 4, 0xFF) {}
+
+void WebHost::Attach(Machine& machine) {
+  machine_ = &machine;
+  machine.sound.EnableLog(true);
+}
+
+TimeNs WebHost::Now() const {
+  return static_cast<TimeNs>((page::NowMs() - startMs_) * kNsPerMillisecond);
+}
+
+int32_t WebHost::TimeOfDayCentiseconds() const {
+  return static_cast<int32_t>((startTimeOfDayCs_ + Now() / (kNsPerSecond / 100)) % 8'640'000);
+}
+
+void WebHost::SoundQueued() {
+  // At once, while the entry still lies ahead: the page plays it a little later than
+  // the machine clock says (the audio clock leads), so it always sounds whole.
+  if (!machine_) return;
+  for (const SoundEvent& event : machine_->sound.TakeLog()) {
+    page::PlaySound(NsToSeconds(event.startNs), event.frequencyHz, NsToSeconds(event.soundingNs),
+                    NsToSeconds(event.lengthNs));
+  }
+}
+
+void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
+  bool keyPressed = TakeInput(machine);
+  for (;;) {
+    ShowDisplay(machine);
+    TimeNs nowNs = Now();
+    if (keyPressed || nowNs >= deadlineNs) break;
+    TimeNs wakeNs = deadlineNs;
+    if (HasBlinkingCells(machine.text) || machine.text.cursorShown())
+      wakeNs = std::min(wakeNs, NextVisiblePhaseChange(machine.text, nowNs));
+    page::WaitingForKey(reason == WaitReason::Key, NsToSeconds(nowNs));
+    page::WaitForInput(wakeNs == kNoDeadline ? -1.0
+                                             : static_cast<double>(wakeNs - nowNs) /
+                                                   kNsPerMillisecond);
+    keyPressed = TakeInput(machine);
+  }
+  page::WaitingForKey(false, NsToSeconds(Now()));
+}
+
+bool WebHost::TakeInput(Machine& machine) {
+  bool keyPressed = false;
+  while (std::optional<page::Input> input = page::TakeInput()) {
+    if (input->kind == page::Input::Kind::NamedKey) {
+      if (std::optional<std::string> bytes = NamedKeyBytes(input->value)) {
+        machine.keyboard.Press(*bytes);
+        keyPressed = true;
+      }
+      continue;
+    }
+    for (const std::string& key : TextKeys(input->value)) {
+      machine.keyboard.Press(key);
+      keyPressed = true;
+    }
+  }
+  return keyPressed;
+}
+
+bool WebHost::HasBlinkingCells(const TextScreen& text) {
+  if (blinkScanGeneration_ != text.generation()) {
+    blinkScanGeneration_ = text.generation();
+    hasBlinkingCells_ = false;
+    for (int row = 1; row <= kTextRows && !hasBlinkingCells_; ++row) {
+      for (int column = 1; column <= kTextColumns; ++column) {
+        if (text.cell(row, column).color & 16) {
+          hasBlinkingCells_ = true;
+          break;
+        }
+      }
+    }
+  }
+  return hasBlinkingCells_;
+}
+
+BlinkPhase WebHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
+  BlinkPhase phase = BlinkPhase::At(timeNs);
+  return BlinkPhase{!HasBlinkingCells(text) || phase.blinkingTextShown,
+                    text.cursorShown() && phase.cursorShown};
+}
+
+TimeNs WebHost::NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs) {
+  // Turns of a phase that nothing on screen follows do not wake the program.
+  BlinkPhase now = VisiblePhase(text, nowNs);
+  TimeNs changeNs = BlinkPhase::NextChangeAfter(nowNs);
+  while (VisiblePhase(text, changeNs) == now) changeNs = BlinkPhase::NextChangeAfter(changeNs);
+  return changeNs;
+}
+
+void WebHost::ShowDisplay(Machine& machine) {
+  TimeNs nowNs = Now();
+  BlinkPhase phase = BlinkPhase::At(nowNs);
+  ShownState state{machine.text.generation(), machine.graphics.generation(),
+                   VisiblePhase(machine.text, nowNs)};
+  if (state == shown_) return;
+  ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
+  for (size_t pixel = 0; pixel < frame_.pixels.size(); ++pixel) {
+    rgba_[pixel * 4] = frame_.pixels[pixel].r;
+    rgba_[pixel * 4 + 1] = frame_.pixels[pixel].g;
+    rgba_[pixel * 4 + 2] = frame_.pixels[pixel].b;
+  }
+  shown_ = state;
+  page::ShowFrame(rgba_.data(), phase.cursorShown && machine.text.cursorShown(),
+                  phase.blinkingTextShown);
+}
+
+}  // namespace tfquiz

@@ -1,0 +1,57 @@
+#pragma once
+// The web page as the machine's host: the composed picture on the page's canvas, key
+// presses from the browser's key and composition events, the beeper through Web Audio,
+// and every wait a sleep of the program's stack until input or a deadline, so that a
+// waiting page uses no CPU.
+
+#include <cstdint>
+#include <vector>
+
+#include "machine/font/glyph_source.h"
+#include "machine/host.h"
+#include "machine/screen/display_composer.h"
+#include "machine/screen/text_screen.h"
+
+namespace tfquiz {
+
+class WebHost : public Host {
+ public:
+  explicit WebHost(const GlyphSource& glyphs);
+
+  // Hands the machine's sound queue to the page from now on.
+  void Attach(Machine& machine);
+
+  TimeNs Now() const override;
+  int32_t TimeOfDayCentiseconds() const override;
+  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
+  void SoundQueued() override;
+
+ private:
+  // What the shown frame was composed from; the blink phase only as far as it shows.
+  struct ShownState {
+    uint64_t textGeneration = UINT64_MAX;
+    uint64_t graphicsGeneration = UINT64_MAX;
+    BlinkPhase visiblePhase;
+    bool operator==(const ShownState&) const = default;
+  };
+
+  // Returns whether a key was pressed into the machine's keyboard.
+  bool TakeInput(Machine& machine);
+  void ShowDisplay(Machine& machine);
+  // The blink phase as far as it shows on the screen, and when that next changes.
+  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
+  TimeNs NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs);
+  bool HasBlinkingCells(const TextScreen& text);
+
+  const GlyphSource& glyphs_;
+  Machine* machine_ = nullptr;
+  double startMs_;
+  int32_t startTimeOfDayCs_;
+  Frame frame_;
+  std::vector<uint8_t> rgba_;
+  ShownState shown_;
+  uint64_t blinkScanGeneration_ = UINT64_MAX;
+  bool hasBlinkingCells_ = false;
+};
+
+}  // namespace tfquiz

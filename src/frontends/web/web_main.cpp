@@ -1,0 +1,75 @@
+// tfquiz in a web page: the machine and the quiz program on the page's canvas,
+// keyboard and Web Audio. The page (web/page.js) has put the glyph table, the bundled
+// sample and the user's files into the virtual file system before this starts; the
+// arguments are the DOS command tail.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontends/web/glyph_table_file.h"
+#include "frontends/web/page_bridge.h"
+#include "frontends/web/web_host.h"
+#include "machine/devices/io_map.h"
+#include "machine/dos/command_tail.h"
+#include "machine/machine.h"
+#include "machine/run_time_error.h"
+#include "program/program.h"
+#include "program/start_up.h"
+
+namespace tfquiz {
+namespace {
+
+// Where the page keeps the glyph table, and the question files: the current directory,
+// as DOS sees it, where TF.QST, /D and the names typed on the menu are found.
+constexpr const char* kGlyphTablePath = "/tfquiz/glyphs.bin";
+constexpr const char* kQuestionDirectory = "/files";
+
+std::string ReadWholeFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  std::unique_ptr<GlyphTables> glyphs = DecodeGlyphTable(ReadWholeFile(kGlyphTablePath));
+  if (chdir(kQuestionDirectory) != 0)
+    throw std::runtime_error(std::string("no directory ") + kQuestionDirectory);
+  DosEnvironment environment;
+  environment.commandTail = CommandTailFromArguments(arguments);
+
+  WebHost host(*glyphs);
+  Machine machine(host);
+  host.Attach(machine);
+  MachineDevices devices(machine, *glyphs);
+  machine.environment = environment;
+  Program program(machine);
+  try {
+    StartUp(program);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (const RunTimeError& unprotected) {
+    throw std::runtime_error("run-time error " + std::to_string(unprotected.number()) +
+                             " outside the error trap");
+  }
+}
+
+}  // namespace
+}  // namespace tfquiz
+
+int main(int argc, char** argv) {
+  try {
+    int status = tfquiz::Run(std::vector<std::string>(argv + 1, argv + argc));
+    tfquiz::page::ProgramEnded(status, "");
+    return status;
+  } catch (const std::exception& fault) {
+    tfquiz::page::ProgramEnded(1, fault.what());
+    return 1;
+  }
+}
