@@ -1,6 +1,5 @@
 #include "program/start_up.h"
 
-#include <bit>
 #include <cstring>
 
 #include "machine/run_time_error.h"
@@ -14,7 +13,10 @@ uint16_t SeedBitsFromTimeOfDay(int32_t centiseconds) {
   // The seconds since midnight as a single, widened to a double: the top two of its
   // four 16-bit words, combined, become bits 8 to 23 of the generator's state.
   float seconds = static_cast<float>(centiseconds) / 100.0f;
-  uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(seconds));
+  // memcpy rather than std::bit_cast, which the web build's libc++ lacks.
+  const double widened = seconds;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &widened, sizeof bits);
   auto word3 = static_cast<uint16_t>(bits >> 48);
   auto word2 = static_cast<uint16_t>(bits >> 32);
   return static_cast<uint16_t>(word3 ^ word2);

@@ -10,6 +10,8 @@ namespace {
 // Each call goes to Module.tfPage, which web/page.js fills before the program starts.
 EM_JS(double, JsNowMs, (), { return performance.now(); });
 
+EM_JS(void, JsClockStarted, (double startMs), { Module.tfPage.clockStarted(startMs); });
+
 EM_JS(int, JsLocalTimeOfDayCentiseconds, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
@@ -52,6 +54,8 @@ EM_JS(void, JsProgramEnded, (int exitStatus, const char* message), {
 }  // namespace
 
 double NowMs() { return JsNowMs(); }
+
+void ClockStarted(double startMs) { JsClockStarted(startMs); }
 
 int32_t LocalTimeOfDayCentiseconds() { return JsLocalTimeOfDayCentiseconds(); }
 

@@ -11,6 +11,8 @@ namespace tfquiz::page {
 
 // The page's clock in milliseconds (performance.now()).
 double NowMs();
+// The machine clock reads 0 at this time of the page's clock.
+void ClockStarted(double startMs);
 // Hundredths of a second since local midnight, by the browser's clock.
 int32_t LocalTimeOfDayCentiseconds();
 

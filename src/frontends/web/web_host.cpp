@@ -13,7 +13,9 @@ WebHost::WebHost(const GlyphSource& glyphs)
     : glyphs_(glyphs),
       startMs_(page::NowMs()),
       startTimeOfDayCs_(page::LocalTimeOfDayCentiseconds()),
-      rgba_(size_t{kFrameWidth} * kFrameHeight * 4, 0xFF) {}
+      rgba_(size_t{kFrameWidth} * kFrameHeight * 4, 0xFF) {
+  page::ClockStarted(startMs_);
+}
 
 void WebHost::Attach(Machine& machine) {
   machine_ = &machine;

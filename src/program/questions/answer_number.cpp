@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "machine/run_time_error.h"
 #include "machine/text/shift_jis.h"
@@ -255,7 +256,14 @@ int16_t AnswerNumberReader::Finish() {
   *out++ = 'e';
   *out++ = static_cast<char>('0' + pointPosition);
   double magnitude = 0;
+#ifdef __EMSCRIPTEN__
+  // The web build's libc++ has no floating-point from_chars; its C library's strtod
+  // rounds correctly as well, and the page never leaves the C locale.
+  *out = '\0';
+  magnitude = std::strtod(text, nullptr);
+#else
   std::from_chars(text, out, magnitude);
+#endif
 
   const double rounded = RoundHalfToEven(negative_ ? -magnitude : magnitude);
   if (rounded < INT16_MIN || rounded > INT16_MAX) RaiseError(error::kOverflow);
