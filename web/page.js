@@ -27,6 +27,7 @@
     cursorShown: false,
     blinkingTextShown: true,
     waitingForKey: false,
+    keyWaits: 0,  // how many times the program has begun to wait for a key
     machineSeconds: 0,
     notes: [],
     files: [],
@@ -246,6 +247,7 @@
         scheduleOnAudio(startSeconds, frequencyHz, soundingSeconds);
       },
       waitingForKey(waiting, machineSeconds) {
+        if (waiting && !hook.waitingForKey) hook.keyWaits++;
         hook.waitingForKey = waiting;
         hook.machineSeconds = machineSeconds;
       },

@@ -1,0 +1,132 @@
+// The program in a web page, in Debian's headless Chromium: its pictures equal the
+// native headless harness's snapshots at the same moments, keys play a whole test,
+// a dropped file is found from the menu, and the notes it schedules are the harness's.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import {
+  canvasDifferences, launchBrowser, nextKeyWait, openPage, pressKeys, runHeadless, serveSite,
+  snapshotPair,
+} from "./support.mjs";
+
+// The Shift-JIS bytes of a small question file, written out by hand.
+const kTwoQuestions = Buffer.concat([
+  Buffer.from([0x8c, 0x8e, 0x82, 0xcd, 0x8d, 0xbb, 0x82, 0xc5, 0x82, 0xc5, 0x82, 0xab, 0x82, 0xc4, 0x82, 0xa2, 0x82, 0xe9, 0x81, 0x42]),
+  Buffer.from(",2\r\n"),
+  Buffer.from([0x90, 0x85, 0x82, 0xcd, 0x90, 0x85, 0x91, 0x66, 0x82, 0xc6, 0x8e, 0x5f, 0x91, 0x66, 0x82, 0xc5, 0x82, 0xc5, 0x82, 0xab, 0x82, 0xc4, 0x82, 0xa2, 0x82, 0xe9, 0x81, 0x42]),
+  Buffer.from(",1\r\n"),
+]);
+
+let site;
+let browser;
+before(async () => {
+  site = await serveSite({ "SERVED.QST": kTwoQuestions });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  site?.close();
+});
+
+function assertEqualsOneSnapshot(differences, what) {
+  assert.ok(Math.min(...differences) === 0, `${what}: the canvas differs from both snapshots by ${differences} pixels`);
+}
+
+describe("the page", () => {
+  test("shows the title as the harness does, and a question after key 1", async () => {
+    const headless = runHeadless([...snapshotPair("title"), "key 1", ...snapshotPair("question")]);
+    const page = await openPage(browser.context, site.url);
+    await nextKeyWait(page, 0);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("title-a.png"), headless.path("title-b.png")]), "title");
+    await pressKeys(page, ["1"]);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+      "first question");
+    assert.deepEqual(page.errors, []);
+    headless.remove();
+  });
+
+  test("plays a full test of ?file=NAME to the results and back to the menu", async () => {
+    // The served file as if named by /D; one wrong answer, one right, each pause after
+    // an answer ended by a key, then the results and the menu.
+    const answers = ["1", "Space", "1", "Space"];
+    const headless = runHeadless(
+      ["key 1", ...snapshotPair("question"), ...answers.map((key) => `key ${key}`), ...snapshotPair("results"),
+       "key Space", ...snapshotPair("menu")],
+      { files: { "SERVED.QST": kTwoQuestions }, args: ["/DSERVED.QST"] });
+    const page = await openPage(browser.context, site.url + "?file=SERVED.QST");
+    let used = await pressKeys(page, ["1"]);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+      "first question of the served file");
+    used = await pressKeys(page, answers.map((key) => (key === "Space" ? " " : key)), used);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("results-a.png"), headless.path("results-b.png")]), "results");
+    await pressKeys(page, [" "], used);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("menu-a.png"), headless.path("menu-b.png")]), "menu again");
+    headless.remove();
+  });
+
+  test("finds a dropped file named through the input method from menu key 3", async () => {
+    const name = "数学.QST";
+    const headless = runHeadless(
+      ["key 3", "type 数学.QST", "key Enter", "key 1", ...snapshotPair("question")], { files: { [name]: kTwoQuestions } });
+    const page = await openPage(browser.context, site.url);
+    await nextKeyWait(page, 0);
+    await page.evaluate(([fileName, bytes]) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], fileName));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, [name, [...kTwoQuestions]]);
+    await page.waitForFunction((fileName) => tfquiz.files.includes(fileName), name);
+    let used = await pressKeys(page, ["3"]);
+    // The kanji through a composition, as an input method sends them; the rest as keys.
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send("Input.imeSetComposition", { text: "すうがく", selectionStart: 4, selectionEnd: 4 });
+    await cdp.send("Input.insertText", { text: "数学" });
+    for (const key of [".", "Q", "S", "T"]) await page.keyboard.press(key);
+    await pressKeys(page, ["Enter", "1"], used);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+      "first question of the dropped file");
+    headless.remove();
+  });
+
+  test("schedules the notes of the harness's sound dump", async () => {
+    const headless = runHeadless(["sound", "key 1", "sound"]);
+    const expected = headless.dumps.filter((dump) => dump.name === "sound").flatMap((dump) => dump.lines);
+    headless.remove();
+    const page = await openPage(browser.context, site.url);
+    await pressKeys(page, ["1"]);
+    const notes = await page.evaluate(() => tfquiz.notes);
+    assert.equal(notes.length, expected.length);
+    // Start times from the first note of each run of notes played back to back: the
+    // page's runs begin when the program asks, in real time.
+    let runStartPage = 0;
+    let runStartHeadless = 0;
+    let previousEnd = -1;
+    notes.forEach(([start, frequency, sounding, length], index) => {
+      const [hStart, hFrequency, hSounding, hLength] = expected[index].split(" ").map(Number);
+      if (Math.abs(start - previousEnd) > 1e-9) {
+        runStartPage = start;
+        runStartHeadless = hStart;
+      }
+      previousEnd = start + length;
+      assert.equal(frequency.toFixed(1), hFrequency.toFixed(1), `note ${index}: frequency`);
+      assert.equal(sounding.toFixed(4), hSounding.toFixed(4), `note ${index}: sounding time`);
+      assert.equal(length.toFixed(4), hLength.toFixed(4), `note ${index}: length`);
+      assert.ok(Math.abs(start - runStartPage - (hStart - runStartHeadless)) < 2e-4, `note ${index}: start`);
+    });
+  });
+
+  test("asks for a click or a key for sound until one comes", async () => {
+    const page = await openPage(browser.context, site.url);
+    await nextKeyWait(page, 0);
+    assert.equal(await page.isVisible("#sound-notice"), true);
+    assert.match(await page.textContent("#sound-notice"), /click or press a key for sound/i);
+    await page.click("#screen");
+    await page.waitForFunction(() => tfquiz.audio === "running", null, { timeout: 30000 });
+    assert.equal(await page.isVisible("#sound-notice"), false);
+  });
+});

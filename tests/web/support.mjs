@@ -1,0 +1,152 @@
+// What the page's tests share: the site on a local server, Debian's Chromium with a
+// fresh profile, the page's test hook (window.tfquiz), and the native program's
+// headless harness, whose dumps and snapshots the page must equal.
+import { spawnSync } from "node:child_process";
+import { createReadStream, mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const sourceDir = resolve(here, "../..");
+export const siteDir = resolve(process.env.TF_SITE_DIR || join(sourceDir, "site"));
+export const tfquizBinary = resolve(process.env.TF_BINARY || join(sourceDir, "build/tfquiz"));
+const chromiumPath = process.env.TF_CHROMIUM || "/usr/bin/chromium";
+const kDeadlineMs = 30000;
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+};
+
+// Serves directory (and extra files by name) as a plain static server would.
+export async function serveSite(extraFiles = {}) {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+    if (name in extraFiles) {
+      response.writeHead(200, { "content-type": "application/octet-stream" });
+      response.end(extraFiles[name]);
+      return;
+    }
+    const path = join(siteDir, name);
+    if (!path.startsWith(siteDir + "/") || !statSync(path, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "content-type": kTypes[extname(path)] || "application/octet-stream" });
+    createReadStream(path).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// Chromium as the page's users run it, headless, with a profile of its own.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "tfquiz-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: [
+      "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function openPage(context, url) {
+  const page = context.pages()[0] || (await context.newPage());
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(url);
+  page.errors = errors;
+  return page;
+}
+
+// Waits until the program has begun a key wait after `after` of them; returns the count.
+export async function nextKeyWait(page, after) {
+  await page.waitForFunction((seen) => tfquiz.waitingForKey && tfquiz.keyWaits > seen, after, {
+    timeout: kDeadlineMs,
+  });
+  return page.evaluate(() => tfquiz.keyWaits);
+}
+
+// Presses each key at the next moment the program waits for one, as the harness does,
+// then waits for the wait that follows. `used` counts the waits that took a key
+// already; so does the result.
+export async function pressKeys(page, keys, used = 0) {
+  for (const key of keys) {
+    const waiting = await nextKeyWait(page, used);
+    await page.keyboard.press(key);
+    used = waiting;
+  }
+  await nextKeyWait(page, used);
+  return used;
+}
+
+// The canvas's pixels against PNG files: how many pixels differ from each.
+export async function canvasDifferences(page, pngPaths) {
+  const pngs = pngPaths.map((path) => readFileSync(path).toString("base64"));
+  return page.evaluate(async (encoded) => {
+    const shown = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 400).data;
+    const differences = [];
+    for (const png of encoded) {
+      const image = new Image();
+      image.src = "data:image/png;base64," + png;
+      await image.decode();
+      const canvas = new OffscreenCanvas(640, 400);
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const expected = context.getImageData(0, 0, 640, 400).data;
+      let differing = 0;
+      for (let at = 0; at < expected.length; at += 4) {
+        if (shown[at] !== expected[at] || shown[at + 1] !== expected[at + 1] || shown[at + 2] !== expected[at + 2])
+          differing++;
+      }
+      differences.push(differing);
+    }
+    return differences;
+  }, pngs);
+}
+
+// Runs the native program headless on script lines in a fresh directory holding the
+// bundled TF.QST, as the page does, and files (name -> bytes); args is its command tail.
+// Returns its dumps ({name, time, lines}) and the directory.
+export function runHeadless(scriptLines, { files = {}, args = [] } = {}) {
+  const directory = mkdtempSync(join(tmpdir(), "tfquiz-headless-"));
+  for (const [name, bytes] of Object.entries({ "TF.QST": sampleQuestions(), ...files })) {
+    mkdirSync(dirname(join(directory, name)), { recursive: true });
+    writeFileSync(join(directory, name), bytes);
+  }
+  writeFileSync(join(directory, "script"), scriptLines.join("\n") + "\n");
+  const run = spawnSync(tfquizBinary, ["--script=script", "--", ...args], { cwd: directory, encoding: "utf8" });
+  if (run.error) throw run.error;
+  if (run.status !== 3 && run.status !== 0) throw new Error(`tfquiz exited ${run.status}: ${run.stderr}`);
+  const dumps = [];
+  for (const line of run.stdout.split("\n")) {
+    const header = /^--- (\w+) ([\d.]+)$/.exec(line);
+    if (header) dumps.push({ name: header[1], time: Number(header[2]), lines: [] });
+    else if (dumps.length && line !== "") dumps.at(-1).lines.push(line);
+  }
+  return { dumps, directory, path: (name) => join(directory, name), remove: () => rmSync(directory, { recursive: true, force: true }) };
+}
+
+// Script lines that take two snapshots half a cursor blink apart, so one of them shows
+// the blink phase the page happens to show.
+export function snapshotPair(name) {
+  return [`snapshot ${name}-a.png`, "wait 0.425", `snapshot ${name}-b.png`];
+}
+
+export const sampleQuestions = () => readFileSync(join(sourceDir, "data/TF.QST"));
