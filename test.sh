@@ -13,6 +13,9 @@ find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 
 tools/check-layers
 ctest --test-dir build --output-on-failure -j "$jobs"
 tools/test-deb.sh build
+# The web page, built as a user builds it, in headless Chromium.
+tools/build-web build-web/site
+tests/web/run build-web/site build/tfquiz
 
 # -O1, as the sanitizers recommend: quicker to build, and their reports stay exact.
 tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE=-O1

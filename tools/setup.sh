@@ -10,6 +10,11 @@ parts="-DTF_TESTS=OFF -DTF_BENCH=OFF"
 if [ "${1:-}" = "--for-tests" ]; then
   shift
   packages="$packages libgtest-dev libbenchmark-dev clang clang-format libclang-rt-dev git tmux xvfb xdotool xterm sox man-db desktop-file-utils python3-debian"
+  # The web page: emscripten builds it, Chromium runs its tests through npm's
+  # playwright-core (a node that is already there, with its npm, is used as it is).
+  packages="$packages emscripten chromium"
+  command -v node >/dev/null || packages="$packages nodejs"
+  command -v npm >/dev/null || packages="$packages npm"
   parts="-DTF_TESTS=ON -DTF_BENCH=ON"
 fi
 

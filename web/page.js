@@ -220,9 +220,11 @@
       clockStarted(startMs) {
         clockStartMs = startMs;
       },
-      showFrame(rgba, cursorShown, blinkingTextShown) {
-        image.data.set(rgba);
-        context.putImageData(image, 0, 0);
+      showFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown) {
+        if (endRow > firstRow) {
+          image.data.set(rgba.subarray(firstRow * kWidth * 4, endRow * kWidth * 4), firstRow * kWidth * 4);
+          context.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
+        }
         hook.cursorShown = cursorShown;
         hook.blinkingTextShown = blinkingTextShown;
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();

@@ -18,10 +18,11 @@ EM_JS(int, JsLocalTimeOfDayCentiseconds, (), {
          Math.floor(now.getMilliseconds() / 10);
 });
 
-EM_JS(void, JsShowFrame, (const uint8_t* rgba, int cursorShown, int blinkingTextShown), {
-  Module.tfPage.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), !!cursorShown,
-                          !!blinkingTextShown);
-});
+EM_JS(void, JsShowFrame,
+      (const uint8_t* rgba, int firstRow, int endRow, int cursorShown, int blinkingTextShown), {
+        Module.tfPage.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), firstRow, endRow,
+                                !!cursorShown, !!blinkingTextShown);
+      });
 
 EM_ASYNC_JS(void, JsWaitForInput, (double timeoutMs), {
   await Module.tfPage.waitForInput(timeoutMs);
@@ -59,8 +60,9 @@ void ClockStarted(double startMs) { JsClockStarted(startMs); }
 
 int32_t LocalTimeOfDayCentiseconds() { return JsLocalTimeOfDayCentiseconds(); }
 
-void ShowFrame(const uint8_t* rgba, bool cursorShown, bool blinkingTextShown) {
-  JsShowFrame(rgba, cursorShown, blinkingTextShown);
+void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
+               bool blinkingTextShown) {
+  JsShowFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown);
 }
 
 void WaitForInput(double timeoutMs) { JsWaitForInput(timeoutMs); }

@@ -16,9 +16,10 @@ void ClockStarted(double startMs);
 // Hundredths of a second since local midnight, by the browser's clock.
 int32_t LocalTimeOfDayCentiseconds();
 
-// Draws 640 x 400 RGBA pixels on the canvas; the blink phase they were composed with
-// goes to the page's test hook.
-void ShowFrame(const uint8_t* rgba, bool cursorShown, bool blinkingTextShown);
+// Draws the pixel rows [firstRow, endRow) of a 640 x 400 RGBA picture on the canvas;
+// the blink phase it was composed with goes to the page's test hook.
+void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
+               bool blinkingTextShown);
 
 // Sleeps until the page has input for the program or timeoutMs passes (negative: no
 // limit). The page stays responsive meanwhile: the program's stack rests.

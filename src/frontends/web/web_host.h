@@ -47,7 +47,9 @@ class WebHost : public Host {
   Machine* machine_ = nullptr;
   double startMs_;
   int32_t startTimeOfDayCs_;
-  Frame frame_;
+  Frame frame_;       // composed
+  Frame shownFrame_;  // on the canvas
+  bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
   ShownState shown_;
   uint64_t blinkScanGeneration_ = UINT64_MAX;
