@@ -10,6 +10,7 @@ Progress and failures go to standard error, the table to standard output.
 """
 
 import glob
+import gzip
 import json
 import os
 import re
@@ -210,6 +211,47 @@ def idle_cpu(script, binary, front_end, table):
         table.add(f"{figure}: {what} vs {seconds:g} s wall", cpu_ms, seconds * 1000, "ms")
 
 
+WEB_SITE_GOAL_BYTES = 1.5 * 1024 * 1024
+WEB_FIRST_FRAME_GOAL_MS = 1000.0
+WEB_IDLE_CPU_GOAL_MS = 100.0
+
+
+def web_page_rows(build, table):
+    """The web page: its gzipped size, navigation to its first frame and its CPU at the
+    menu, in Debian's headless Chromium (tools/build-web, bench/web_page.mjs)."""
+    size_row = "transfer size of the web page, gzipped, vs its goal of 1.5 MiB"
+    first_frame_row = "web page: navigation to the first frame, headless Chromium, vs 1 s"
+    idle_row = "web page: renderer CPU while waiting at the menu 5 s vs 0.1 s"
+    site = os.path.join(build, "web-site")
+    note("building the web page (tools/build-web)")
+    built = subprocess.run([os.path.join(HERE, "..", "tools", "build-web"), site],
+                           capture_output=True, text=True)
+    if built.returncode != 0:
+        note(f"tools/build-web failed: {built.stderr.strip()[-300:]}")
+        for row in (size_row, first_frame_row, idle_row):
+            table.add(row)
+        return
+    gzipped = 0
+    for name in sorted(os.listdir(site)):
+        with open(os.path.join(site, name), "rb") as served:
+            gzipped += len(gzip.compress(served.read(), compresslevel=9))
+    table.add(size_row, gzipped, WEB_SITE_GOAL_BYTES, "B")
+    tests = os.path.join(HERE, "..", "tests", "web")
+    if not os.path.isdir(os.path.join(tests, "node_modules", "playwright-core")):
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--loglevel=error"], cwd=tests,
+                       capture_output=True)
+    note("running bench/web_page.mjs")
+    try:
+        run = subprocess.run(["node", os.path.join(HERE, "web_page.mjs")], capture_output=True,
+                             text=True, timeout=180, env={**os.environ, "TF_SITE_DIR": site})
+        figures = json.loads(run.stdout.strip().splitlines()[-1])
+    except (subprocess.TimeoutExpired, IndexError, ValueError, OSError) as failure:
+        note(f"bench/web_page.mjs: no figures: {failure}")
+        figures = {}
+    table.add(first_frame_row, figures.get("firstFrameMs"), WEB_FIRST_FRAME_GOAL_MS, "ms")
+    table.add(idle_row, figures.get("idleCpuMs"), WEB_IDLE_CPU_GOAL_MS, "ms")
+
+
 def soak_rows(binary, table):
     figures = (("soak: VmRSS after 1000 passes vs after 100", "rss_end_kib", "rss_warm_kib"),
                ("soak: VmHWM after 1000 passes vs after 100", "hwm_end_kib", "hwm_warm_kib"),
@@ -291,6 +333,7 @@ def main():
     idle_cpu("idle_cpu_window.sh", binary, "window", table)
     idle_cpu("idle_cpu_terminal.sh", binary, "terminal", table)
     closing_sweep(binary, table)
+    web_page_rows(build, table)
     soak_rows(binary, table)
 
     # Every other benchmark of the project still gets its row.

@@ -8,7 +8,7 @@ namespace tfquiz {
 namespace {
 
 std::optional<uint16_t> Find(const Cp932Pair* table, size_t size, uint16_t key,
-                             uint16_t Cp932Pair::* by, uint16_t Cp932Pair::* wanted) {
+                             uint16_t Cp932Pair::*by, uint16_t Cp932Pair::*wanted) {
   const Cp932Pair* end = table + size;
   const Cp932Pair* found = std::lower_bound(
       table, end, key, [by](const Cp932Pair& pair, uint16_t value) { return pair.*by < value; });
@@ -44,7 +44,12 @@ void AppendUtf8(std::string& out, uint16_t codePoint) {
 std::optional<std::pair<uint32_t, size_t>> NextCodePoint(std::string_view utf8) {
   auto byte = [&utf8](size_t at) { return static_cast<uint8_t>(utf8[at]); };
   uint8_t lead = byte(0);
-  size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  size_t length = lead < 0x80   ? 1
+                  : lead < 0xC2 ? 0
+                  : lead < 0xE0 ? 2
+                  : lead < 0xF0 ? 3
+                  : lead < 0xF5 ? 4
+                                : 0;
   if (length == 0 || length > utf8.size()) return std::nullopt;
   uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t at = 1; at < length; ++at) {

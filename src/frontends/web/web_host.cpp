@@ -52,10 +52,10 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
     page::WaitingForKey(reason == WaitReason::Key, NsToSeconds(nowNs));
     // Whole milliseconds, rounded up: the browser's timers round down, and waking early
     // would only mean sleeping again.
-    page::WaitForInput(wakeNs == kNoDeadline
-                           ? -1.0
-                           : static_cast<double>((wakeNs - nowNs + kNsPerMillisecond - 1) /
-                                                 kNsPerMillisecond));
+    page::WaitForInput(
+        wakeNs == kNoDeadline
+            ? -1.0
+            : static_cast<double>((wakeNs - nowNs + kNsPerMillisecond - 1) / kNsPerMillisecond));
     keyPressed = TakeInput(machine);
   }
   page::WaitingForKey(false, NsToSeconds(Now()));
@@ -119,15 +119,17 @@ void WebHost::ShowDisplay(Machine& machine) {
   // Only the rows that changed go to the canvas: a blink of the cursor is one row of
   // cells, and the browser then paints no more than that.
   auto rowChanged = [this](int y) {
-    return !std::equal(&frame_.at(0, y), &frame_.at(0, y) + kFrameWidth, &shownFrame_.at(0, y),
-                       [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
+    return !std::equal(
+        &frame_.at(0, y), &frame_.at(0, y) + kFrameWidth, &shownFrame_.at(0, y),
+        [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
   };
   int firstRow = 0, endRow = kFrameHeight;
   if (anyFrameShown_) {
     while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
     while (endRow > firstRow && !rowChanged(endRow - 1)) --endRow;
   }
-  for (size_t pixel = size_t{kFrameWidth} * firstRow; pixel < size_t{kFrameWidth} * endRow; ++pixel) {
+  for (size_t pixel = size_t{kFrameWidth} * firstRow; pixel < size_t{kFrameWidth} * endRow;
+       ++pixel) {
     rgba_[pixel * 4] = frame_.pixels[pixel].r;
     rgba_[pixel * 4 + 1] = frame_.pixels[pixel].g;
     rgba_[pixel * 4 + 2] = frame_.pixels[pixel].b;

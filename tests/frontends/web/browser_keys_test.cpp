@@ -12,10 +12,12 @@ TEST(BrowserKeys, NamedKeysGiveTheMachineCodes) {
     const char* name;
     std::optional<std::string> bytes;
   } cases[] = {
-      {"Enter", "\r"},          {"Escape", "\x1B"},     {"Backspace", "\b"},
-      {"Tab", "\t"},            {"Delete", "\x7F"},     {"ArrowUp", "\x1E"},
-      {"ArrowDown", "\x1F"},    {"ArrowRight", "\x1C"}, {"ArrowLeft", "\x1D"},
-      {"Shift", std::nullopt},  {"F5", std::nullopt},   {"a", std::nullopt},
+      {"Enter", "\r"},           {"Escape", "\x1B"},
+      {"Backspace", "\b"},       {"Tab", "\t"},
+      {"Delete", "\x7F"},        {"ArrowUp", "\x1E"},
+      {"ArrowDown", "\x1F"},     {"ArrowRight", "\x1C"},
+      {"ArrowLeft", "\x1D"},     {"Shift", std::nullopt},
+      {"F5", std::nullopt},      {"a", std::nullopt},
       {"Process", std::nullopt},  // an input method's key: its text comes on its own
   };
   for (const auto& key : cases) EXPECT_EQ(NamedKeyBytes(key.name), key.bytes) << key.name;

@@ -55,18 +55,21 @@ TEST(Cp932Codec, EncodesEveryCharacterAsIconvDoes) {
 
 TEST(Cp932Codec, MalformedTextAsIconvHandlesIt) {
   const std::string cases[] = {
-      "\xC0\xAF",              // an overlong slash
-      "\xED\xA0\x80",          // a surrogate
-      "a\xE3\x81",             // cut short at the end
-      "\xF0\x9F\x98\x80 ok",   // outside the Basic Multilingual Plane
-      "\x80\xBF",              // continuation bytes alone
+      "\xC0\xAF",             // an overlong slash
+      "\xED\xA0\x80",         // a surrogate
+      "a\xE3\x81",            // cut short at the end
+      "\xF0\x9F\x98\x80 ok",  // outside the Basic Multilingual Plane
+      "\x80\xBF",             // continuation bytes alone
       "日本\xFF語",
   };
   for (const std::string& utf8 : cases) {
     EXPECT_EQ(Cp932Utf8ToShiftJis(utf8), Utf8ToShiftJis(utf8)) << utf8;
     EXPECT_EQ(Cp932Utf8ToShiftJisLossy(utf8), Utf8ToShiftJisLossy(utf8)) << utf8;
   }
-  const std::string shiftJisCases[] = {"\x82", "\x82\xA0\x82", "A\x81\x7F" "B", "\xFD\xFE\xFF"};
+  const std::string shiftJisCases[] = {"\x82", "\x82\xA0\x82",
+                                       "A\x81\x7F"
+                                       "B",
+                                       "\xFD\xFE\xFF"};
   for (const std::string& shiftJis : shiftJisCases) {
     EXPECT_EQ(Cp932ShiftJisToUtf8(shiftJis), ShiftJisToUtf8(shiftJis));
     EXPECT_EQ(Cp932ShiftJisToUtf8Lossy(shiftJis, "<?>"), ShiftJisToUtf8Lossy(shiftJis, "<?>"));

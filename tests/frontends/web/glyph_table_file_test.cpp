@@ -30,7 +30,8 @@ TEST(GlyphTableFile, EveryGlyphComesBackAsBaked) {
   GlyphTables baked = SomeGlyphs();
   std::unique_ptr<GlyphTables> loaded = DecodeGlyphTable(EncodeGlyphTable(baked));
   for (int code = 0; code < 256; ++code)
-    ASSERT_EQ(loaded->HalfWidth(static_cast<uint8_t>(code)), baked.HalfWidth(static_cast<uint8_t>(code)));
+    ASSERT_EQ(loaded->HalfWidth(static_cast<uint8_t>(code)),
+              baked.HalfWidth(static_cast<uint8_t>(code)));
   for (int row = 0x21; row <= 0x7E; ++row) {
     for (int cell = 0x21; cell <= 0x7E; ++cell) {
       auto jis = static_cast<uint16_t>(row << 8 | cell);
@@ -44,8 +45,8 @@ TEST(GlyphTableFile, RefusesADamagedTable) {
   std::string table = EncodeGlyphTable(SomeGlyphs());
   std::string otherMagic = table;
   otherMagic[7] = '2';
-  for (const std::string& damaged : {table.substr(0, table.size() - 1), table + "x", otherMagic,
-                                     std::string()}) {
+  for (const std::string& damaged :
+       {table.substr(0, table.size() - 1), table + "x", otherMagic, std::string()}) {
     EXPECT_THROW(DecodeGlyphTable(damaged), std::runtime_error);
   }
 }

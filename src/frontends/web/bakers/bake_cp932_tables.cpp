@@ -22,8 +22,7 @@ std::optional<uint16_t> SingleCodePoint(const std::string& utf8) {
   if (utf8.size() == 1 && byte(0) < 0x80) return byte(0);
   if (utf8.size() == 2) return static_cast<uint16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
   if (utf8.size() == 3) {
-    return static_cast<uint16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 |
-                                 (byte(2) & 0x3F));
+    return static_cast<uint16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
   }
   return std::nullopt;
 }
@@ -73,7 +72,8 @@ Pairs EncodingTable() {
         tfquiz::Utf8ToShiftJis(Utf8Of(static_cast<uint16_t>(codePoint)));
     if (!shiftJis || shiftJis->empty() || shiftJis->size() > 2) continue;
     uint16_t code = static_cast<uint8_t>((*shiftJis)[0]);
-    if (shiftJis->size() == 2) code = static_cast<uint16_t>(code << 8 | static_cast<uint8_t>((*shiftJis)[1]));
+    if (shiftJis->size() == 2)
+      code = static_cast<uint16_t>(code << 8 | static_cast<uint8_t>((*shiftJis)[1]));
     encoding.emplace_back(code, static_cast<uint16_t>(codePoint));
   }
   return encoding;
