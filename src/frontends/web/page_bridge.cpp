@@ -8,6 +8,8 @@ namespace tfquiz::page {
 namespace {
 
 // Each call goes to Module.tfPage, which web/page.js fills before the program starts.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(double, JsNowMs, (), { return performance.now(); });
 
 EM_JS(void, JsClockStarted, (double startMs), { Module.tfPage.clockStarted(startMs); });
@@ -24,14 +26,15 @@ EM_JS(void, JsShowFrame,
                                 !!cursorShown, !!blinkingTextShown);
       });
 
-EM_ASYNC_JS(void, JsWaitForInput, (double timeoutMs),
-            { await Module.tfPage.waitForInput(timeoutMs); });
+EM_ASYNC_JS(void, JsWaitForInput, (double timeoutMs), {
+  await Module.tfPage.waitForInput(timeoutMs);
+});
 
 // The next input as "K" + key name or "T" + text, in memory the caller frees; 0 if none.
 EM_JS(char*, JsTakeInput, (), {
   const input = Module.tfPage.takeInput();
   if (!input) return 0;
-  const text = (input.kind == = "key" ? "K" : "T") + input.value;
+  const text = (input.kind === "key" ? "K" : "T") + input.value;
   const size = lengthBytesUTF8(text) + 1;
   const buffer = _malloc(size);
   stringToUTF8(text, buffer, size);
@@ -39,14 +42,19 @@ EM_JS(char*, JsTakeInput, (), {
 });
 
 EM_JS(void, JsPlaySound,
-      (double startSeconds, double frequencyHz, double soundingSeconds, double lengthSeconds),
-      { Module.tfPage.playSound(startSeconds, frequencyHz, soundingSeconds, lengthSeconds); });
+      (double startSeconds, double frequencyHz, double soundingSeconds, double lengthSeconds), {
+        Module.tfPage.playSound(startSeconds, frequencyHz, soundingSeconds, lengthSeconds);
+      });
 
-EM_JS(void, JsWaitingForKey, (int waiting, double machineSeconds),
-      { Module.tfPage.waitingForKey(!!waiting, machineSeconds); });
+EM_JS(void, JsWaitingForKey, (int waiting, double machineSeconds), {
+  Module.tfPage.waitingForKey(!!waiting, machineSeconds);
+});
 
-EM_JS(void, JsProgramEnded, (int exitStatus, const char* message),
-      { Module.tfPage.programEnded(exitStatus, UTF8ToString(message)); });
+EM_JS(void, JsProgramEnded, (int exitStatus, const char* message), {
+  Module.tfPage.programEnded(exitStatus, UTF8ToString(message));
+});
+
+// clang-format on
 
 }  // namespace
 
