@@ -94,25 +94,29 @@ describe("the page", () => {
   });
 
   test("schedules the notes of the harness's sound dump", async () => {
-    const headless = runHeadless(["sound", "key 1", "sound"]);
+    // The title's closing sweep, then the tunes of a right and of a wrong answer, whose
+    // notes sound for less than their length.
+    const headless = runHeadless(["key 1", "key 1", "key Space", "key 2", "sound"]);
     const expected = headless.dumps.filter((dump) => dump.name === "sound").flatMap((dump) => dump.lines);
     headless.remove();
     const page = await openPage(browser.context, site.url);
-    await pressKeys(page, ["1"]);
+    await pressKeys(page, ["1", "1", " ", "2"]);
     const notes = await page.evaluate(() => tfquiz.notes);
     assert.equal(notes.length, expected.length);
-    // Start times from the first note of each run of notes played back to back: the
-    // page's runs begin when the program asks, in real time.
+    // Start times from the first note of each run of notes played back to back: a run
+    // begins when the program asks, in real time in the page.
     let runStartPage = 0;
     let runStartHeadless = 0;
-    let previousEnd = -1;
+    let previousEndPage = -1;
+    let previousEndHeadless = -1;
     notes.forEach(([start, frequency, sounding, length], index) => {
       const [hStart, hFrequency, hSounding, hLength] = expected[index].split(" ").map(Number);
-      if (Math.abs(start - previousEnd) > 1e-9) {
+      if (Math.abs(start - previousEndPage) > 1e-9 || Math.abs(hStart - previousEndHeadless) > 2e-4) {
         runStartPage = start;
         runStartHeadless = hStart;
       }
-      previousEnd = start + length;
+      previousEndPage = start + length;
+      previousEndHeadless = hStart + hLength;
       assert.equal(frequency.toFixed(1), hFrequency.toFixed(1), `note ${index}: frequency`);
       assert.equal(sounding.toFixed(4), hSounding.toFixed(4), `note ${index}: sounding time`);
       assert.equal(length.toFixed(4), hLength.toFixed(4), `note ${index}: length`);
