@@ -47,7 +47,18 @@
     canvas.style.width = (kWidth * scale) / ratio + "px";
     canvas.style.height = (kHeight * scale) / ratio + "px";
   }
-  window.addEventListener("resize", fitCanvas);
+  let textInputCell = [1, 1];
+  function placeKeys() {
+    const scale = canvas.clientWidth / kWidth;
+    const [row, column] = textInputCell;
+    keys.style.left = canvas.offsetLeft + (column - 1) * 8 * scale + "px";
+    keys.style.top = canvas.offsetTop + (row - 1) * 16 * scale + "px";
+    keys.style.height = 16 * scale + "px";
+  }
+  window.addEventListener("resize", () => {
+    fitCanvas();
+    placeKeys();
+  });
   fitCanvas();
 
   // --- Input: queued for the program, which takes it when it next wakes. ---
@@ -228,6 +239,11 @@
         hook.cursorShown = cursorShown;
         hook.blinkingTextShown = blinkingTextShown;
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();
+      },
+      placeTextInput(row, column) {
+        // Under the cursor's cell, where an input method shows its composition.
+        textInputCell = [row, column];
+        placeKeys();
       },
       waitForInput(timeoutMs) {
         if (inputs.length > 0) return Promise.resolve();

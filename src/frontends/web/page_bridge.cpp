@@ -26,6 +26,10 @@ EM_JS(void, JsShowFrame,
                                 !!cursorShown, !!blinkingTextShown);
       });
 
+EM_JS(void, JsPlaceTextInput, (int row, int column), {
+  Module.tfPage.placeTextInput(row, column);
+});
+
 EM_ASYNC_JS(void, JsWaitForInput, (double timeoutMs), {
   await Module.tfPage.waitForInput(timeoutMs);
 });
@@ -68,6 +72,8 @@ void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
                bool blinkingTextShown) {
   JsShowFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown);
 }
+
+void PlaceTextInput(int row, int column) { JsPlaceTextInput(row, column); }
 
 void WaitForInput(double timeoutMs) { JsWaitForInput(timeoutMs); }
 

@@ -21,6 +21,10 @@ int32_t LocalTimeOfDayCentiseconds();
 void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
                bool blinkingTextShown);
 
+// The text cursor stands at row, column (from 1): an input method shows its
+// composition there.
+void PlaceTextInput(int row, int column);
+
 // Sleeps until the page has input for the program or timeoutMs passes (negative: no
 // limit). The page stays responsive meanwhile: the program's stack rests.
 void WaitForInput(double timeoutMs);

@@ -137,6 +137,12 @@ void WebHost::ShowDisplay(Machine& machine) {
   std::swap(frame_, shownFrame_);
   anyFrameShown_ = true;
   shown_ = state;
+  if (machine.text.cursorRow() != textInputRow_ ||
+      machine.text.cursorColumn() != textInputColumn_) {
+    textInputRow_ = machine.text.cursorRow();
+    textInputColumn_ = machine.text.cursorColumn();
+    page::PlaceTextInput(textInputRow_, textInputColumn_);
+  }
   page::ShowFrame(rgba_.data(), firstRow, endRow, phase.cursorShown && machine.text.cursorShown(),
                   phase.blinkingTextShown);
 }

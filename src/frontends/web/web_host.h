@@ -54,6 +54,8 @@ class WebHost : public Host {
   ShownState shown_;
   uint64_t blinkScanGeneration_ = UINT64_MAX;
   bool hasBlinkingCells_ = false;
+  int textInputRow_ = 0;
+  int textInputColumn_ = 0;
 };
 
 }  // namespace tfquiz
