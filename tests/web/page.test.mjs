@@ -46,7 +46,7 @@ describe("the page", () => {
     headless.remove();
   });
 
-  test("plays a full test of ?file=NAME to the results and back to the menu", async () => {
+  test("plays a full test of ?file=NAME to the results, back to the menu and quits", async () => {
     // The served file as if named by /D; one wrong answer, one right, each pause after
     // an answer ended by a key, then the results and the menu.
     const answers = ["1", "Space", "1", "Space"];
@@ -62,10 +62,16 @@ describe("the page", () => {
     used = await pressKeys(page, answers.map((key) => (key === "Space" ? " " : key)), used);
     assertEqualsOneSnapshot(
       await canvasDifferences(page, [headless.path("results-a.png"), headless.path("results-b.png")]), "results");
-    await pressKeys(page, [" "], used);
+    used = await pressKeys(page, [" "], used);
     assertEqualsOneSnapshot(
       await canvasDifferences(page, [headless.path("menu-a.png"), headless.path("menu-b.png")]), "menu again");
     headless.remove();
+    // The quit choice ends the program as a window's would, and the page says so.
+    await nextKeyWait(page, used);
+    await page.keyboard.press("4");
+    await page.waitForFunction(() => tfquiz.ended !== null, null, { timeout: 30000 });
+    assert.deepEqual(await page.evaluate(() => tfquiz.ended), { exitStatus: 0, message: "" });
+    assert.match(await page.textContent("#status"), /ended/);
   });
 
   test("finds a dropped file named through the input method from menu key 3", async () => {
