@@ -23,7 +23,7 @@ add_custom_command(OUTPUT ${TF_WEB_BAKED_DIR}/glyphs.bin
 add_custom_target(web_baked DEPENDS ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
                                     ${TF_WEB_BAKED_DIR}/glyphs.bin)
 
-add_library(tf_web_native STATIC ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp
+add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp
                                  ${TF_WEB_SOURCE_DIR}/cp932_codec.cpp
                                  ${TF_WEB_SOURCE_DIR}/browser_keys.cpp
                                  ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)

@@ -31,8 +31,9 @@ int32_t WebHost::TimeOfDayCentiseconds() const {
 }
 
 void WebHost::SoundQueued() {
-  // At once, while the entry still lies ahead: the page plays it a little later than
-  // the machine clock says (the audio clock leads), so it always sounds whole.
+  // At once, while the entry still lies ahead: the machine clock leads what is heard
+  // by a fixed moment, so an entry queued at its now still lies ahead on the audio
+  // clock and sounds whole.
   if (!machine_) return;
   for (const SoundEvent& event : machine_->sound.TakeLog()) {
     page::PlaySound(NsToSeconds(event.startNs), event.frequencyHz, NsToSeconds(event.soundingNs),
