@@ -99,6 +99,21 @@ describe("the page", () => {
     headless.remove();
   });
 
+  test("finds a file from the picker from menu key 3", async () => {
+    const headless = runHeadless(["key 3", "type picked.qst", "key Enter", "key 1", ...snapshotPair("question")],
+      { files: { "PICKED.QST": kTwoQuestions } });
+    const page = await openPage(browser.context, site.url);
+    await nextKeyWait(page, 0);
+    await page.setInputFiles("#file-picker", { name: "PICKED.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions });
+    await page.waitForFunction(() => tfquiz.files.includes("PICKED.QST"));
+    assert.match(await page.textContent("#status"), /PICKED\.QST/);
+    await pressKeys(page, ["3", ..."picked.qst", "Enter", "1"]);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+      "first question of the picked file");
+    headless.remove();
+  });
+
   test("schedules the notes of the harness's sound dump", async () => {
     // The title's closing sweep, then the tunes of a right and of a wrong answer, whose
     // notes sound for less than their length.
