@@ -1,8 +1,9 @@
 # tf_library(name folder deps...): a static library of every .cpp under folder
-# (main.cpp, the program's entry, stays out).
+# (main.cpp, the program's entry, and app/web/, the web page's, stay out).
 function(tf_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/src/app/web/")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -10,7 +10,8 @@ endif()
 file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/machine/*.cpp
      ${CMAKE_SOURCE_DIR}/src/program/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp)
+     ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 # iconv's CP932 gives way to the baked tables; the bakers run on the build machine.
 list(FILTER tf_web_sources EXCLUDE REGEX "/machine/text/host_text\\.cpp$")
 list(FILTER tf_web_sources EXCLUDE REGEX "/frontends/web/bakers/")
