@@ -324,6 +324,28 @@ def main():
                           counter(terminal, full, "bytes"), budget, "B")
             claimed.add(("terminal_frame_bench", full))
 
+    pixels = run_benchmark(build, "terminal_pixels_bench")
+    for protocol, variant in (("sixel", "/kitty:0"), ("kitty", "/kitty:1")):
+        for name, what, budget in (("BM_PixelFrameAfterAnAnswerKey", "after an answer", 65536),
+                                   ("BM_PixelFullFrameOfTheMenu", "in full (the menu)", None)):
+            full = name + variant
+            table.add(f"composing and encoding a {protocol} frame {what} vs 4 ms",
+                      real_ms(pixels, full), 4.0, "ms")
+            table.add(f"bytes of a {protocol} frame {what} vs "
+                      + ("its budget" if budget else "the cells' budget of a full frame"),
+                      counter(pixels, full, "bytes"), budget or 65536, "B")
+            claimed.add(("terminal_pixels_bench", full))
+
+    symbols = run_benchmark(build, "symbol_fit_bench")
+    for scene, what in ((0, "the menu"), (1, "a question"), (2, "a banner step")):
+        quadrant = f"BM_QuadrantFit/scene:{scene}"
+        for variant, kind in ((0, "block elements"), (1, "quadrants and halves")):
+            chafa = f"BM_ChafaBlockSymbols/scene:{scene}/symbols:{variant}"
+            table.add(f"pixel error of libchafa's {kind} vs the quadrant fit's, {what}",
+                      counter(symbols, chafa, "error"), counter(symbols, quadrant, "error"), "")
+            claimed.add(("symbol_fit_bench", chafa))
+        claimed.add(("symbol_fit_bench", quadrant))
+
     startup = run_benchmark(build, "startup_bench")
     table.add("start-up to the first frame, headless (tfquiz --script) vs starting /bin/true",
               real_ms(startup, "BM_HeadlessStartUpToFirstScreen"),
@@ -337,11 +359,13 @@ def main():
     soak_rows(binary, table)
 
     # Every other benchmark of the project still gets its row.
-    known = {"question_loader_bench", "compose_frame_bench", "terminal_frame_bench", "startup_bench"}
+    known = {"question_loader_bench", "compose_frame_bench", "terminal_frame_bench", "startup_bench",
+             "terminal_pixels_bench", "symbol_fit_bench"}
     for program in sorted(glob.glob(os.path.join(build, "bench", "*_bench"))):
         name = os.path.basename(program)
         results = {"question_loader_bench": loader, "compose_frame_bench": compose,
-                   "terminal_frame_bench": terminal, "startup_bench": startup}.get(name)
+                   "terminal_frame_bench": terminal, "startup_bench": startup,
+                   "terminal_pixels_bench": pixels, "symbol_fit_bench": symbols}.get(name)
         if name not in known:
             results = run_benchmark(build, name)
         for benchmark in results or {}:

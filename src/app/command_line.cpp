@@ -91,6 +91,18 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
         options.ambiguousWidth = AmbiguousWidthChoice::Wide;
       else
         throw OptionError("--ambiguous-width must be auto, narrow or wide, not '" + *width + "'");
+    } else if (auto graphics = valueOf(argument, "--terminal-graphics")) {
+      if (*graphics == "auto")
+        options.terminalGraphics = TerminalGraphicsChoice::Automatic;
+      else if (*graphics == "cells")
+        options.terminalGraphics = TerminalGraphicsChoice::Cells;
+      else if (*graphics == "sixel")
+        options.terminalGraphics = TerminalGraphicsChoice::Sixel;
+      else if (*graphics == "kitty")
+        options.terminalGraphics = TerminalGraphicsChoice::Kitty;
+      else
+        throw OptionError("--terminal-graphics must be auto, cells, sixel or kitty, not '" +
+                          *graphics + "'");
     } else if (auto directory = valueOf(argument, "--font-dir")) {
       options.fontDirectory = *directory;
     } else if (auto checked = valueOf(argument, "--check")) {
@@ -138,6 +150,9 @@ std::string HelpText() {
          "  --mute             no sound; every timing stays the same\n"
          "  --ambiguous-width=auto|narrow|wide  how wide the terminal draws characters\n"
          "                     such as ○ and × (default: asked of the terminal)\n"
+         "  --terminal-graphics=auto|cells|sixel|kitty  the picture in the terminal:\n"
+         "                     character cells, or the window's picture as sixel or\n"
+         "                     kitty images (default: asked of the terminal)\n"
          "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
          "  --check FILE       read a question file and report what it holds\n"
          "  --help, --version  this text, the version\n"

@@ -12,6 +12,7 @@ namespace tfquiz {
 
 enum class FrontendChoice { Automatic, Window, Terminal, Headless };
 enum class AmbiguousWidthChoice { Automatic, Narrow, Wide };
+enum class TerminalGraphicsChoice { Automatic, Cells, Sixel, Kitty };
 
 struct HostOptions {
   FrontendChoice frontend = FrontendChoice::Automatic;
@@ -23,6 +24,7 @@ struct HostOptions {
   bool fullscreen = false;
   bool mute = false;
   AmbiguousWidthChoice ambiguousWidth = AmbiguousWidthChoice::Automatic;
+  TerminalGraphicsChoice terminalGraphics = TerminalGraphicsChoice::Automatic;
   std::optional<std::string> checkPath;
   std::string fontDirectory;
   bool help = false;

@@ -105,6 +105,20 @@ AmbiguousWidth AmbiguousWidthOf(AmbiguousWidthChoice choice) {
   return AmbiguousWidth::Ask;
 }
 
+TerminalGraphics TerminalGraphicsOf(TerminalGraphicsChoice choice) {
+  switch (choice) {
+    case TerminalGraphicsChoice::Cells:
+      return TerminalGraphics::Cells;
+    case TerminalGraphicsChoice::Sixel:
+      return TerminalGraphics::Sixel;
+    case TerminalGraphicsChoice::Kitty:
+      return TerminalGraphics::Kitty;
+    case TerminalGraphicsChoice::Automatic:
+      break;
+  }
+  return TerminalGraphics::Ask;
+}
+
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -163,7 +177,8 @@ int Run(const std::vector<std::string>& arguments) {
     }
   }
   try {
-    return RunInTerminal(TerminalSettings{options.mute, AmbiguousWidthOf(options.ambiguousWidth)},
+    return RunInTerminal(TerminalSettings{options.mute, AmbiguousWidthOf(options.ambiguousWidth),
+                                          TerminalGraphicsOf(options.terminalGraphics)},
                          *glyphs, runProgram);
   } catch (const TerminalUnavailable& unavailable) {
     throw HostFault(unavailable.what());

@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_answers.h"
 
 #include <charconv>
+#include <vector>
 
 namespace tfquiz {
 
@@ -30,12 +31,39 @@ std::optional<int> ReportedColumn(std::string_view parameters) {
   return column;
 }
 
+// The numbers of "N;N;N", in order; parts that are no number count as 0.
+std::vector<int> Numbers(std::string_view parameters) {
+  std::vector<int> numbers;
+  for (;;) {
+    const size_t separator = parameters.find(';');
+    const std::string_view part = parameters.substr(0, separator);
+    int value = 0;
+    std::from_chars(part.data(), part.data() + part.size(), value);
+    numbers.push_back(value);
+    if (separator == std::string_view::npos) return numbers;
+    parameters.remove_prefix(separator + 1);
+  }
+}
+
 }  // namespace
 
 TerminalAnswers ScanTerminalAnswers(std::string_view received, bool complete) {
   TerminalAnswers answers;
   size_t at = 0;
   while (at < received.size()) {
+    if (received[at] == kEscape && at + 1 < received.size() && received[at + 1] == '_') {
+      // An application program command: the kitty graphics answer "Gi=31;OK".
+      const size_t end = received.find("\x1B\\", at + 2);
+      if (end == std::string_view::npos) {
+        if (!complete) break;
+        answers.typed.append(received.substr(at));
+        break;
+      }
+      const std::string_view command = received.substr(at + 2, end - at - 2);
+      if (command.starts_with("Gi=31") && command.ends_with(";OK")) answers.kittyGraphics = true;
+      at = end + 2;
+      continue;
+    }
     if (received[at] != kEscape || at + 1 >= received.size() || received[at + 1] != '[') {
       if (received[at] == kEscape && at + 1 >= received.size() && !complete) break;
       answers.typed.push_back(received[at++]);
@@ -66,7 +94,20 @@ TerminalAnswers ScanTerminalAnswers(std::string_view received, bool complete) {
     }
     if (finalByte == 'c' && parameters.starts_with('?')) {
       answers.primaryAttributes = true;
+      const std::vector<int> attributes = Numbers(parameters.substr(1));
+      // The first number is the terminal's class, the rest what it can do.
+      for (size_t i = 1; i < attributes.size(); ++i) {
+        if (attributes[i] == 4) answers.sixel = true;
+      }
       continue;
+    }
+    if (finalByte == 't' && parameters.starts_with("6;")) {
+      const std::vector<int> size = Numbers(parameters);
+      if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
+        answers.cellHeightPx = size[1];
+        answers.cellWidthPx = size[2];
+        continue;
+      }
     }
     // A key's sequence (an arrow, Delete): the key decoder takes it.
     answers.typed.append(sequence);

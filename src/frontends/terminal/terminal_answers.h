@@ -1,6 +1,7 @@
 #pragma once
 // What a terminal answers to the queries sent at start: where the cursor stands after
-// a probe character, its primary device attributes. Pure, so that every answer, and
+// a probe character, its primary device attributes, whether it shows images, the size
+// of its cells in pixels. Pure, so that every answer, and
 // keys typed in between, can be tested without a terminal.
 
 #include <optional>
@@ -15,6 +16,13 @@ struct TerminalAnswers {
   // The primary device attributes came; a terminal answers in order, so nothing more
   // is to come after them.
   bool primaryAttributes = false;
+  // The attributes include 4: the terminal draws sixel images.
+  bool sixel = false;
+  // The terminal answered the kitty graphics query with OK.
+  bool kittyGraphics = false;
+  // The size of a character cell in pixels (CSI 16 t), when the terminal told it.
+  int cellWidthPx = 0;
+  int cellHeightPx = 0;
   // Bytes that are no answer: keys typed while the answers were awaited.
   std::string typed;
 };

@@ -7,10 +7,33 @@ namespace tfquiz {
 TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf)
     : builder_(depth, std::move(columnsOf)), writer_(depth) {}
 
-void TerminalDisplay::Resize(int columns, int rows) {
+bool TerminalDisplay::PixelsFit(const TerminalPixels& terminal) {
+  const bool sizeKnown = terminal.widthPx > 0 && terminal.heightPx > 0;
+  const int scale = PictureScale(terminal);
+  if (sizeKnown && scale == 0) return false;
+  pixels_->Resize(terminal, scale);
+  return true;
+}
+
+bool TerminalDisplay::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs,
+                                const TerminalPixels& terminal) {
+  pixels_ = std::make_unique<PixelPicture>(protocol, glyphs);
+  if (!PixelsFit(terminal)) {
+    pixels_.reset();
+    return false;
+  }
+  Resize(terminal);
+  return true;
+}
+
+void TerminalDisplay::Resize(const TerminalPixels& terminal) {
+  // Shrunk below one picture's pixels: cells from now on, rather than a shrunken blur.
+  if (pixels_ && !PixelsFit(terminal)) pixels_.reset();
+  const int columns = terminal.columns;
+  const int rows = terminal.rows;
   columns_ = columns;
   rows_ = rows;
-  tooSmall_ = columns < kTextColumns || rows < kTextRows;
+  tooSmall_ = !pixels_ && (columns < kTextColumns || rows < kTextRows);
   writer_.SetOrigin(std::max(0, (rows - kTextRows) / 2), std::max(0, (columns - kTextColumns) / 2));
   Invalidate();
 }
@@ -25,6 +48,7 @@ void TerminalDisplay::Invalidate() {
   writer_.Invalidate();
   presentedOnce_ = false;
   messageShown_ = false;
+  if (pixels_) pixels_->Invalidate();
 }
 
 BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) const {
@@ -36,6 +60,12 @@ BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) c
 bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics,
                                  TimeNs nowNs) const {
   if (tooSmall_) return !messageShown_;
+  if (pixels_) {
+    return !presentedOnce_ || text.generation() != textGeneration_ ||
+           graphics.generation() != graphicsGeneration_ ||
+           (pixels_->lastPictureBlinks() &&
+            BlinkPhase::At(nowNs).blinkingTextShown != phase_.blinkingTextShown);
+  }
   return !presentedOnce_ || text.generation() != textGeneration_ ||
          graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
 }
@@ -63,6 +93,14 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
     return;
   }
   const BlinkPhase phase = BlinkPhase::At(nowNs);
+  if (pixels_) {
+    pixels_->Present(text, graphics, phase, out);
+    textGeneration_ = text.generation();
+    graphicsGeneration_ = graphics.generation();
+    phase_ = phase;
+    presentedOnce_ = true;
+    return;
+  }
   const bool screensUnchanged =
       presentedOnce_ && graphicsMeasured_ && text.generation() == textGeneration_ &&
       graphics.generation() == graphicsGeneration_ &&
@@ -89,6 +127,9 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
 }
 
 TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
+  if (pixels_) {
+    return pixels_->lastPictureBlinks() ? BlinkPhase::NextChangeAfter(nowNs) : kNoDeadline;
+  }
   if (tooSmall_) return kNoDeadline;
   return BlinkPhase::NextVisibleChangeAfter(nowNs, builder_.lastPictureBlinks(),
                                             text.cursorShown());

@@ -1,12 +1,15 @@
 #pragma once
 // The machine's display on a terminal of some size: the 80 x 25 picture centred,
 // written as the changes since the last frame; a terminal too small for it gets a
-// short request for a larger one instead, and the program goes on underneath.
+// short request for a larger one instead, and the program goes on underneath. A
+// terminal that shows pixels can be given the window's picture instead of cells.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "frontends/terminal/frame_writer.h"
+#include "frontends/terminal/pixel_picture.h"
 #include "frontends/terminal/terminal_picture.h"
 #include "machine/screen/display_composer.h"
 #include "machine/screen/graphics_screen.h"
@@ -20,7 +23,13 @@ class TerminalDisplay {
   TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf);
 
   // The terminal's size; a change redraws everything.
-  void Resize(int columns, int rows);
+  void Resize(int columns, int rows) { Resize(TerminalPixels{columns, rows}); }
+  void Resize(const TerminalPixels& terminal);
+  // Shows the picture in pixels from now on, as long as the terminal's pixels hold it;
+  // when its size in pixels is unknown, at its size. False, and cells go on, when the
+  // terminal is too small.
+  bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, const TerminalPixels& terminal);
+  bool showsPixels() const { return pixels_ != nullptr; }
   // How wide the terminal draws each character, once measured; redraws everything.
   void SetColumns(PictureBuilder::ColumnsOf columnsOf);
   // The terminal shows something unknown: the next frame redraws everything.
@@ -41,6 +50,9 @@ class TerminalDisplay {
   // not on screen is no change.
   BlinkPhase VisiblePhase(const TextScreen& text, TimeNs nowNs) const;
 
+  bool PixelsFit(const TerminalPixels& terminal);
+
+  std::unique_ptr<PixelPicture> pixels_;
   PictureBuilder builder_;
   FrameWriter writer_;
   Frame composed_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/terminal/terminal_host.h"
@@ -14,10 +15,30 @@
 
 namespace tfquiz {
 
-int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
+namespace {
+
+std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const TerminalAnswers& answers) {
+  switch (graphics) {
+    case TerminalGraphics::Sixel:
+      return PixelProtocol::Sixel;
+    case TerminalGraphics::Kitty:
+      return PixelProtocol::Kitty;
+    case TerminalGraphics::Cells:
+      return std::nullopt;
+    case TerminalGraphics::Ask:
+      break;
+  }
+  // Kitty images carry every colour exactly; sixel colours are in percent.
+  if (answers.kittyGraphics) return PixelProtocol::Kitty;
+  if (answers.sixel) return PixelProtocol::Sixel;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
                   const std::function<int(Machine&)>& runProgram) {
-  // The glyphs are the terminal's own: only the text cells and the composed graphics
-  // make the picture.
+  // In cells the glyphs are the terminal's own; in pixels they are the window's.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable(
         "standard input and output must be a terminal for --frontend=terminal");
@@ -39,13 +60,21 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource&,
   host.AttachAudio(*audio);
   TerminalSession session;
   bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
-  std::string typedAhead;
-  if (settings.ambiguousWidth == AmbiguousWidth::Ask) {
-    TerminalAnswers answers = ProbeTerminal(session);
-    ambiguousWide = DrawsAmbiguousWide(answers);
-    typedAhead = std::move(answers.typed);
+  const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,
+                             settings.graphics != TerminalGraphics::Cells};
+  TerminalAnswers answers;
+  if (queries.ambiguousWidth || queries.graphics) {
+    answers = ProbeTerminal(session, queries);
+    if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
   }
-  host.Attach(session, ambiguousWide, typedAhead);
+  host.Attach(session, ambiguousWide, answers.typed);
+  if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
+    if (!host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx)) {
+      // Shown once the terminal is given back.
+      std::cerr << "tfquiz: the terminal has too few pixels for the 640x400 picture; "
+                   "it is drawn in character cells\n";
+    }
+  }
   return runProgram(machine);
 }
 

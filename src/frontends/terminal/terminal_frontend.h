@@ -1,6 +1,7 @@
 #pragma once
 // The terminal front end: the machine's text screen over block-character graphics in
-// a truecolor terminal, its keyboard from raw terminal input.
+// a truecolor terminal, or the window's picture in a terminal that shows images; its
+// keyboard from raw terminal input.
 
 #include <functional>
 #include <stdexcept>
@@ -14,9 +15,14 @@ namespace tfquiz {
 // half blocks): asked of the terminal at start, or as the user says.
 enum class AmbiguousWidth { Ask, Narrow, Wide };
 
+// How the picture is drawn: asked of the terminal (kitty images, else sixel, else
+// cells), or as the user says.
+enum class TerminalGraphics { Ask, Cells, Sixel, Kitty };
+
 struct TerminalSettings {
   bool mute = false;
   AmbiguousWidth ambiguousWidth = AmbiguousWidth::Ask;
+  TerminalGraphics graphics = TerminalGraphics::Ask;
 };
 
 // Standard input or output is not a terminal; nothing was changed.

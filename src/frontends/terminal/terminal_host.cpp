@@ -25,9 +25,25 @@ void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
                           std::string_view typedAhead) {
   session_ = &session;
   if (ambiguousWide) display_.SetColumns(TerminalColumnsAmbiguousWide);
-  TerminalSize size = session_->Size();
-  display_.Resize(size.columns, size.rows);
+  display_.Resize(Pixels());
   typedAhead_ = typedAhead;
+}
+
+bool TerminalHost::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
+                             int cellHeightPx) {
+  cellWidthPx_ = cellWidthPx;
+  cellHeightPx_ = cellHeightPx;
+  return display_.UsePixels(protocol, glyphs, Pixels());
+}
+
+TerminalPixels TerminalHost::Pixels() const {
+  const TerminalSize size = session_->Size();
+  TerminalPixels pixels{size.columns, size.rows, size.widthPx, size.heightPx};
+  if ((pixels.widthPx <= 0 || pixels.heightPx <= 0) && cellWidthPx_ > 0 && cellHeightPx_ > 0) {
+    pixels.widthPx = size.columns * cellWidthPx_;
+    pixels.heightPx = size.rows * cellHeightPx_;
+  }
+  return pixels;
 }
 
 int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCentiseconds(); }
@@ -43,8 +59,7 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::TerminalChanged() {
   // Whatever the terminal shows now, it is not the picture, and it may have changed size
   // while the program was stopped.
-  TerminalSize size = session_->Size();
-  display_.Resize(size.columns, size.rows);
+  display_.Resize(Pixels());
   nextFrameNs_ = 0;  // at once
 }
 

@@ -27,6 +27,12 @@ class TerminalHost : public Host {
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
   // two columns.
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
+  // Shows the picture in pixels with protocol from now on; cellWidthPx and
+  // cellHeightPx are the terminal's cell size where it told it, for a terminal that
+  // keeps its size in pixels to itself (0 when unknown). False when the terminal's
+  // pixels cannot hold the picture: cells go on.
+  bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
+                 int cellHeightPx);
   // The sound output, told to rest when the queue has long played out, so that a
   // waiting program keeps no sound device busy.
   void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
@@ -43,6 +49,7 @@ class TerminalHost : public Host {
   void HandleSignals();
   // The terminal may show anything at any size now: the next frame draws it all.
   void TerminalChanged();
+  TerminalPixels Pixels() const;
   // Presses the keys into the machine, with those held back before, unless the
   // terminal is too small for the picture; true when keys were pressed. Throws
   // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
@@ -56,6 +63,8 @@ class TerminalHost : public Host {
   std::function<TimeNs()> clock_;
   std::function<void()> soundQueued_;
   TerminalDisplay display_;
+  int cellWidthPx_ = 0;
+  int cellHeightPx_ = 0;
   TerminalKeyDecoder decoder_;
   std::vector<std::string> heldKeys_;
   std::string typedAhead_;

@@ -11,9 +11,14 @@ namespace tfquiz {
 
 namespace {
 
-// The cursor home, the probe character, a cursor position report, the primary device
-// attributes; then the probe is blanked again.
-constexpr char kQueries[] = "\x1B[1;1H\u25CB\x1B[6n\x1B[c\x1B[1;1H  \x1B[1;1H";
+// The cursor home, the probe character, a cursor position report.
+constexpr char kWidthQuery[] = "\x1B[1;1H\u25CB\x1B[6n";
+// Whether the terminal takes a kitty image (a 1 x 1 one, not kept), and the size of its
+// cells in pixels. Terminals ignore the queries they do not know.
+constexpr char kGraphicsQueries[] = "\x1B_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\\x1B[16t";
+// The primary device attributes, which every terminal answers, last; then the probe is
+// blanked again.
+constexpr char kAttributesQuery[] = "\x1B[c\x1B[1;1H  \x1B[1;1H";
 
 TimeNs MonotonicNs() {
   timespec now{};
@@ -23,8 +28,12 @@ TimeNs MonotonicNs() {
 
 }  // namespace
 
-TerminalAnswers ProbeTerminal(TerminalSession& session, TimeNs timeoutNs) {
-  session.Write(kQueries);
+TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries, TimeNs timeoutNs) {
+  std::string asked;
+  if (queries.ambiguousWidth) asked += kWidthQuery;
+  if (queries.graphics) asked += kGraphicsQueries;
+  asked += kAttributesQuery;
+  session.Write(asked);
   const TimeNs deadlineNs = MonotonicNs() + timeoutNs;
   std::string received;
   for (;;) {

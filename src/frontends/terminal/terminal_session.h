@@ -15,6 +15,9 @@ namespace tfquiz {
 struct TerminalSize {
   int columns = 80;
   int rows = 25;
+  // The text area in pixels, where the terminal tells it; else 0.
+  int widthPx = 0;
+  int heightPx = 0;
 };
 
 class TerminalSession {

@@ -44,5 +44,44 @@ TEST(TerminalAnswers, FindsEachAnswerAndKeepsTheKeys) {
   }
 }
 
+TEST(TerminalAnswers, FindsWhatTheTerminalDrawsImagesWith) {
+  struct Case {
+    const char* name;
+    std::string received;
+    bool complete;
+    bool sixel;
+    bool kittyGraphics;
+    int cellWidthPx;
+    int cellHeightPx;
+    bool primaryAttributes;
+    std::string typed;
+  } cases[] = {
+      {"xterm -ti vt340: sixel among the attributes", "\x1B[?63;1;2;4;6;9;15;22c", true, true,
+       false, 0, 0, true, ""},
+      {"plain xterm: no 4", "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, 0, 0,
+       true, ""},
+      {"the class alone is no sixel", "\x1B[?4c", true, false, false, 0, 0, true, ""},
+      {"kitty: OK, the cell size, attributes", "\x1B_Gi=31;OK\x1B\\\x1B[6;17;8t\x1B[?62;c", true,
+       false, true, 8, 17, true, ""},
+      {"kitty images refused", "\x1B_Gi=31;ENOTSUPPORTED:no\x1B\\\x1B[?62c", true, false, false, 0,
+       0, true, ""},
+      {"a cell size of nothing is unknown", "\x1B[6;0;0t", true, false, false, 0, 0, false,
+       "\x1B[6;0;0t"},
+      {"the kitty answer cut off while more may come", "a\x1B_Gi=31;O", false, false, false, 0, 0,
+       false, "a"},
+      {"keys around the answers", "1\x1B_Gi=31;OK\x1B\\2\x1B[?62;4c3", true, true, true, 0, 0, true,
+       "123"},
+  };
+  for (const Case& c : cases) {
+    const TerminalAnswers answers = ScanTerminalAnswers(c.received, c.complete);
+    EXPECT_EQ(answers.sixel, c.sixel) << c.name;
+    EXPECT_EQ(answers.kittyGraphics, c.kittyGraphics) << c.name;
+    EXPECT_EQ(answers.cellWidthPx, c.cellWidthPx) << c.name;
+    EXPECT_EQ(answers.cellHeightPx, c.cellHeightPx) << c.name;
+    EXPECT_EQ(answers.primaryAttributes, c.primaryAttributes) << c.name;
+    EXPECT_EQ(answers.typed, c.typed) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz

@@ -1,0 +1,66 @@
+#pragma once
+// The machine's display as an image in a terminal that shows pixels (sixel or the
+// kitty graphics protocol): the same composed 640 x 400 picture as the window's,
+// enlarged by a whole number where the terminal has room, at the top left. The
+// cursor is the terminal's own, placed at the cell that covers the machine's cursor,
+// so its blinking never costs an image.
+
+#include <cstdint>
+#include <string>
+
+#include "frontends/terminal/sixel_encoder.h"
+#include "machine/font/glyph_source.h"
+#include "machine/screen/display_composer.h"
+
+namespace tfquiz {
+
+enum class PixelProtocol { Sixel, Kitty };
+
+// The terminal's drawing area: its cells and, when known, their pixels.
+struct TerminalPixels {
+  int columns = 80;
+  int rows = 25;
+  int widthPx = 0;  // 0: unknown
+  int heightPx = 0;
+};
+
+// The largest whole enlargement of the picture that the terminal's pixels hold; 0
+// when not even one picture fits, or the size is unknown.
+int PictureScale(const TerminalPixels& terminal);
+
+class PixelPicture {
+ public:
+  PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs);
+
+  // The terminal's size; scale is the enlargement to draw at (1 or more). The next
+  // frame is drawn whole.
+  void Resize(const TerminalPixels& terminal, int scale);
+  // The terminal shows something unknown: the next frame is drawn whole.
+  void Invalidate() { drawnOnce_ = false; }
+
+  // Appends the bytes that bring the terminal from the last frame to the screens at
+  // phase: the changed part of the image, when there is one, and the cursor.
+  void Present(const TextScreen& text, const GraphicsScreen& graphics, BlinkPhase phase,
+               std::string& out);
+  // Whether the last picture would look different in the other half of the text's
+  // blink.
+  bool lastPictureBlinks() const { return blinks_; }
+  // The bytes of the last image sent (none when the picture had not changed).
+  size_t lastImageBytes() const { return lastImageBytes_; }
+
+ private:
+  void PlaceCursor(const TextScreen& text, std::string& out) const;
+
+  PixelProtocol protocol_;
+  const GlyphSource& glyphs_;
+  TerminalPixels terminal_;
+  int scale_ = 1;
+  SixelEncoder sixel_;
+  Frame shown_;
+  Frame next_;
+  bool drawnOnce_ = false;
+  bool blinks_ = false;
+  size_t lastImageBytes_ = 0;
+};
+
+}  // namespace tfquiz

@@ -1,0 +1,146 @@
+#include "frontends/terminal/sixel_encoder.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tfquiz {
+
+namespace {
+
+constexpr int kBandRows = 6;
+
+int Percent(uint8_t channel) { return (channel * 100 + 127) / 255; }
+
+void AppendNumber(int value, std::string& out) { out += std::to_string(value); }
+
+// count copies of the sixel character, as a repeat where that is shorter.
+void AppendRun(char sixel, int count, std::string& out) {
+  if (count <= 0) return;
+  if (count > 3) {
+    out += '!';
+    AppendNumber(count, out);
+    out += sixel;
+  } else {
+    out.append(static_cast<size_t>(count), sixel);
+  }
+}
+
+}  // namespace
+
+PixelArea ChangedArea(const Frame& before, const Frame& after) {
+  PixelArea area{kFrameWidth, kFrameHeight, 0, 0};
+  for (int y = 0; y < kFrameHeight; ++y) {
+    const Rgb* a = &before.pixels[static_cast<size_t>(y) * kFrameWidth];
+    const Rgb* b = &after.pixels[static_cast<size_t>(y) * kFrameWidth];
+    int left = 0;
+    while (left < kFrameWidth && a[left] == b[left]) ++left;
+    if (left == kFrameWidth) continue;
+    int right = kFrameWidth;
+    while (a[right - 1] == b[right - 1]) --right;
+    area.left = std::min(area.left, left);
+    area.right = std::max(area.right, right);
+    area.top = std::min(area.top, y);
+    area.bottom = y + 1;
+  }
+  if (area.empty()) return PixelArea{0, 0, 0, 0};
+  return area;
+}
+
+int SixelEncoder::RegisterOf(Rgb color) {
+  if (lastHit_ < registers_.size() && registers_[lastHit_] == color)
+    return static_cast<int>(lastHit_);
+  for (size_t i = 0; i < registers_.size(); ++i) {
+    if (registers_[i] == color) {
+      lastHit_ = i;
+      return static_cast<int>(i);
+    }
+  }
+  registers_.push_back(color);
+  lastHit_ = registers_.size() - 1;
+  return static_cast<int>(lastHit_);
+}
+
+void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::string& out) {
+  const int width = kFrameWidth * scale;
+  const int height = kFrameHeight * scale;
+  const int firstBand = area.top * scale / kBandRows;
+  const int endBand = (area.bottom * scale + kBandRows - 1) / kBandRows;
+  const int left = area.left * scale;
+  const int columns = area.right * scale - left;
+
+  // The bands first: the registers they use are known, and defined, after them.
+  std::string& body = body_;
+  body.clear();
+  // Bands above the change are passed over.
+  body.append(static_cast<size_t>(firstBand), '-');
+  for (int band = firstBand; band < endBand; ++band) {
+    const int top = band * kBandRows;
+    const int rows = std::min(kBandRows, height - top);
+    // Every register's sixel in every column of the band.
+    sixels_.assign(static_cast<size_t>(kRegisters + 1) * columns, 0);
+    used_.assign(kRegisters + 1, false);
+    for (int row = 0; row < rows; ++row) {
+      const int y = (top + row) / scale;
+      for (int x = 0; x < columns; ++x) {
+        const int reg = std::min(RegisterOf(frame.at((left + x) / scale, y)), kRegisters);
+        sixels_[static_cast<size_t>(reg) * columns + x] |= static_cast<uint8_t>(1 << row);
+        used_[static_cast<size_t>(reg)] = true;
+      }
+    }
+    bool firstColor = true;
+    for (int reg = 0; reg < kRegisters; ++reg) {
+      if (!used_[static_cast<size_t>(reg)]) continue;
+      if (!firstColor) body += '$';  // back to the band's left edge
+      firstColor = false;
+      body += '#';
+      AppendNumber(reg, body);
+      AppendRun('?', left, body);
+      const uint8_t* bits = &sixels_[static_cast<size_t>(reg) * columns];
+      int pendingBlanks = 0;
+      for (int x = 0; x < columns;) {
+        int run = 1;
+        while (x + run < columns && bits[x + run] == bits[x]) ++run;
+        if (bits[x] == 0) {
+          pendingBlanks += run;
+        } else {
+          AppendRun('?', pendingBlanks, body);
+          pendingBlanks = 0;
+          AppendRun(static_cast<char>('?' + bits[x]), run, body);
+        }
+        x += run;
+      }
+      // Blanks at the end of a colour's line are left out.
+    }
+    if (band + 1 < endBand) body += '-';
+  }
+  if (registers_.size() > static_cast<size_t>(kRegisters)) {
+    // Start over with fresh registers, and all of the picture; the machine never shows
+    // more than a few dozen colours in one picture.
+    registers_.clear();
+    lastHit_ = 0;
+    for (const Rgb& pixel : frame.pixels) RegisterOf(pixel);
+    assert(registers_.size() <= static_cast<size_t>(kRegisters));
+    Encode(frame, scale, PixelArea{}, out);
+    return;
+  }
+
+  // Aspect 1:1, pixels not painted keep what the screen shows.
+  out += "\x1BP0;1;0q\"1;1;";
+  AppendNumber(width, out);
+  out += ';';
+  AppendNumber(height, out);
+  for (size_t i = 0; i < registers_.size(); ++i) {
+    out += '#';
+    AppendNumber(static_cast<int>(i), out);
+    out += ";2;";
+    AppendNumber(Percent(registers_[i].r), out);
+    out += ';';
+    AppendNumber(Percent(registers_[i].g), out);
+    out += ';';
+    AppendNumber(Percent(registers_[i].b), out);
+  }
+  out += body;
+  out += "\x1B\\";
+}
+
+}  // namespace tfquiz

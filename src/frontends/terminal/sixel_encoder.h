@@ -1,0 +1,54 @@
+#pragma once
+// The composed picture as a sixel image. The machine shows few colours at once (its
+// 16 graphics colours and 8 text colours), so every colour gets a register of its own
+// and every pixel keeps its colour: no dithering, no blending of neighbours. Sixel
+// gives colours in percent, so a channel comes back to within one step of 255/100.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/screen/display_composer.h"
+
+namespace tfquiz {
+
+// Pixels of the picture, before scaling: [left, right) x [top, bottom).
+struct PixelArea {
+  int left = 0;
+  int top = 0;
+  int right = kFrameWidth;
+  int bottom = kFrameHeight;
+  bool empty() const { return left >= right || top >= bottom; }
+  bool operator==(const PixelArea&) const = default;
+};
+
+// The part where two frames differ; empty when they are the same.
+PixelArea ChangedArea(const Frame& before, const Frame& after);
+
+class SixelEncoder {
+ public:
+  // The registers a terminal holds for sixel colours; a picture with more colours than
+  // this starts over with fresh registers.
+  static constexpr int kRegisters = 256;
+
+  // Appends one sixel image (DCS to ST) of frame, each pixel drawn as scale x scale,
+  // that paints area (whole bands of six rows around it) and leaves the rest of the
+  // terminal's last image as it is. The image starts at the top left of the screen
+  // (sixel display mode: the terminal neither scrolls nor moves the cursor).
+  void Encode(const Frame& frame, int scale, PixelArea area, std::string& out);
+
+ private:
+  int RegisterOf(Rgb color);
+
+  // The colour of each register, kept from image to image so that a register never
+  // changes colour under pixels the terminal already shows.
+  std::vector<Rgb> registers_;
+  size_t lastHit_ = 0;
+  // Reused from image to image: the image's bands, and a band's sixels by register
+  // (the last row for colours beyond the registers, before starting over).
+  std::string body_;
+  std::vector<uint8_t> sixels_;
+  std::vector<bool> used_;
+};
+
+}  // namespace tfquiz

@@ -1,0 +1,86 @@
+// The picture in pixels: how far it is enlarged, which frames send an image at all,
+// and where the terminal's own cursor stands for the machine's.
+
+#include "frontends/terminal/pixel_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine/font/glyph_source.h"
+
+namespace tfquiz {
+namespace {
+
+bool HasImage(const std::string& out) {
+  return out.find("\x1BP") != std::string::npos || out.find("\x1B_G") != std::string::npos;
+}
+
+TEST(PixelPicture, ScaleIsTheLargestWholeEnlargementThatFits) {
+  struct Case {
+    int widthPx, heightPx, scale;
+  } cases[] = {
+      {640, 400, 1},   {639, 400, 0},  {640, 399, 0}, {1280, 800, 2},
+      {1300, 1000, 2}, {1920, 799, 1}, {0, 0, 0},     {484, 329, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureScale(TerminalPixels{80, 25, c.widthPx, c.heightPx}), c.scale)
+        << c.widthPx << "x" << c.heightPx;
+  }
+}
+
+class PixelPictureFrames : public ::testing::TestWithParam<PixelProtocol> {
+ protected:
+  std::string Present(BlinkPhase phase = {}) {
+    std::string out;
+    picture.Present(text, graphics, phase, out);
+    return out;
+  }
+  BlankGlyphs glyphs;
+  TextScreen text;
+  GraphicsScreen graphics;
+  PixelPicture picture{GetParam(), glyphs};
+};
+
+TEST_P(PixelPictureFrames, AnImageOnlyWhenThePictureChanged) {
+  picture.Resize(TerminalPixels{110, 32, 660, 416}, 1);
+  const std::string first = Present();
+  EXPECT_TRUE(HasImage(first));
+  EXPECT_NE(first.find("\x1B[2J"), std::string::npos) << "the first image starts on a clear screen";
+  EXPECT_FALSE(HasImage(Present()));
+
+  // A reverse cell shows as a block of the text colour: a small image.
+  text.SetTextColor(7 + 8);
+  text.MoveCursor(3, 5);
+  text.PrintText("A");
+  const std::string changed = Present();
+  EXPECT_TRUE(HasImage(changed));
+  EXPECT_EQ(changed.find("\x1B[2J"), std::string::npos);
+  EXPECT_LT(changed.size(), first.size());
+
+  picture.Invalidate();
+  EXPECT_NE(Present().find("\x1B[2J"), std::string::npos);
+}
+
+TEST_P(PixelPictureFrames, TheCursorIsTheTerminalsAndItsBlinkSendsNoImage) {
+  picture.Resize(TerminalPixels{110, 32, 660, 416}, 1);
+  text.SetCursorVisibility(CursorVisibility::Shown);
+  text.MoveCursor(23, 77);
+  Present(BlinkPhase{true, true});
+  const std::string off = Present(BlinkPhase{true, false});
+  const std::string on = Present(BlinkPhase{true, true});
+  EXPECT_FALSE(HasImage(off));
+  EXPECT_FALSE(HasImage(on));
+  // The middle of cell (23, 77) is pixel (612, 360); in cells of 6 x 13 that is the
+  // terminal's row 28, column 103.
+  EXPECT_EQ(on, "\x1B[28;103H\x1B[?25h");
+
+  text.SetCursorVisibility(CursorVisibility::Hidden);
+  EXPECT_EQ(Present(), "\x1B[?25l");
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,
+                         ::testing::Values(PixelProtocol::Sixel, PixelProtocol::Kitty));
+
+}  // namespace
+}  // namespace tfquiz
