@@ -23,7 +23,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# With coverage, so that fuzz/check-limits can show that the runs reached every limit
+# of the loader and the number reader.
 CC=clang CXX=clang++ tools/setup.sh --for-tests build-fuzz -DTF_FUZZ=ON -DTF_SANITIZE=ON -DTF_TESTS=OFF -DTF_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_RELEASE=-O1
+  -DCMAKE_CXX_FLAGS_RELEASE=-O1 "-DCMAKE_CXX_FLAGS=-fprofile-instr-generate -fcoverage-mapping"
 fuzz/run "${FUZZ_SECONDS:-15}" build-fuzz
+fuzz/check-limits build-fuzz
 echo "All tests passed."

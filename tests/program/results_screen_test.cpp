@@ -33,6 +33,11 @@ const PercentageCase kPercentages[] = {
     {3, 0, 100, "    ヤ ッ タ ！　 パ ー フ ェ ク ト だ !!     "},
     {1, 3, 25, "  今　度　は　頑　張　り　ま　し　ょ　う　。  "},
     {1, 1, 50, " まずまずですね。次回はもっと頑張りましょう。 "},
+    // The band edges not met above; 17 of 20 gives 85 even in single precision.
+    {49, 51, 49, "  今　度　は　頑　張　り　ま　し　ょ　う　。  "},
+    {69, 31, 69, " まずまずですね。次回はもっと頑張りましょう。 "},
+    {17, 3, 85, "た　い　へ　ん　よ　く　で　き　ま　し　た　。"},
+    {99, 1, 99, "た　い　へ　ん　よ　く　で　き　ま　し　た　。"},
     // Wrapped counters give percentages outside 0 to 100, which get no comment.
     {32767, 1, -100, ""},
 };
