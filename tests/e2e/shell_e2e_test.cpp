@@ -40,6 +40,24 @@ TEST(ShellEndToEnd, MissingFileShowsItsMessageOnRow25ThenTheMenuIsBack) {
   EXPECT_NE(Row(menu, 23).find("選択　([1]：総合テスト"), std::string::npos) << Row(menu, 23);
 }
 
+// Without a key the results stay a minute, then the title and menu come back.
+TEST(ShellEndToEnd, TheResultsGoBackToTheMenuAfterAMinute) {
+  TemporaryDirectory directory;
+  directory.Write("TF.QST", "\"a\",1\r\n");
+  directory.Write("script", "key 1 1 Space\nscreen\nwait 59.9\nscreen\nwait 0.2\nscreen\nkey 4\n");
+  ProgramRun run = RunTfquiz({"--script=script"}, directory.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<Dump> dumps = SplitDumps(run.out);
+  ASSERT_EQ(dumps.size(), 3u) << run.out;
+  const std::string back = "  何かキーを押すとメニューに戻ります。";
+  EXPECT_EQ(Row(dumps[0], 22), back);
+  EXPECT_NEAR(dumps[1].time, dumps[0].time + 59.9, 0.0015);
+  EXPECT_EQ(Row(dumps[1], 22), back);
+  EXPECT_GT(dumps[2].time, dumps[0].time + 60);
+  EXPECT_NE(Row(dumps[2], 23).find("選択　([1]：総合テスト"), std::string::npos)
+      << Row(dumps[2], 23);
+}
+
 TEST(ShellEndToEnd, QuitEndsWithStatusZeroAndAClearedScreen) {
   TemporaryDirectory directory;
   directory.Write("script", "screen\nkey q\n");

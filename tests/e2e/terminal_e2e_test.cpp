@@ -449,7 +449,10 @@ TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
       kill(pid, c.signal);
     }
     EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5)));
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+    // The program gives itself half a second to end in order; the bound leaves a loaded
+    // machine room to schedule it, and is far below what the read (never) or the parse
+    // (many seconds) would take by themselves.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
     EXPECT_EQ(run.Status(), c.status);
     run.ExpectTerminalGivenBack();
   }

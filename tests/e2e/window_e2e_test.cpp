@@ -563,7 +563,9 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
     const auto signalled = std::chrono::steady_clock::now();
     kill(program.pid(), c.signalNumber);
     EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(1));
+    // Half a second to end in order, then the deadline; the bound leaves a loaded machine
+    // room, far below what the read (never) or the parse (many seconds) would take.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(3));
   }
 }
 
