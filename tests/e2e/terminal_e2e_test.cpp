@@ -545,6 +545,9 @@ TEST(TerminalEndToEnd, ControlBytesOfAQuestionDrawHarmlessly) {
   EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":1"), "1") << "the bell flag works";
   EXPECT_EQ(run.tmux.Display("#{window_bell_flag}", ":0"), "0") << "no bell from the question";
   EXPECT_EQ(run.tmux.Display("#{pane_title}", ":0"), titleBefore);
+  // Nor did the program's own questions to the terminal retitle it: tmux's title of a
+  // pane is the host's name until something sets it.
+  EXPECT_EQ(run.tmux.Display("#{pane_title}", ":0"), run.tmux.Display("#{host}", ":0"));
   EXPECT_NE(dumps[0].lines.at(9).find("[2J"), std::string::npos)
       << "the text is drawn, its ESC as a blank";
 

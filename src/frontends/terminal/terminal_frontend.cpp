@@ -61,7 +61,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   TerminalSession session;
   bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
   const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,
-                             settings.graphics != TerminalGraphics::Cells};
+                             settings.graphics != TerminalGraphics::Cells,
+                             MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   TerminalAnswers answers;
   if (queries.ambiguousWidth || queries.graphics) {
     answers = ProbeTerminal(session, queries);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace tfquiz {
 
@@ -15,7 +16,8 @@ namespace {
 constexpr char kWidthQuery[] = "\x1B[1;1H\u25CB\x1B[6n";
 // Whether the terminal takes a kitty image (a 1 x 1 one, not kept), and the size of its
 // cells in pixels. Terminals ignore the queries they do not know.
-constexpr char kGraphicsQueries[] = "\x1B_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\\x1B[16t";
+constexpr char kKittyQuery[] = "\x1B_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\";
+constexpr char kCellSizeQuery[] = "\x1B[16t";
 // The primary device attributes, which every terminal answers, last; then the probe is
 // blanked again.
 constexpr char kAttributesQuery[] = "\x1B[c\x1B[1;1H  \x1B[1;1H";
@@ -28,10 +30,17 @@ TimeNs MonotonicNs() {
 
 }  // namespace
 
+bool MayAskForKittyImages(const char* term, const char* tmux) {
+  if (tmux && *tmux) return false;
+  const std::string_view name = term ? term : "";
+  return !name.starts_with("screen") && !name.starts_with("tmux");
+}
+
 TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries, TimeNs timeoutNs) {
   std::string asked;
   if (queries.ambiguousWidth) asked += kWidthQuery;
-  if (queries.graphics) asked += kGraphicsQueries;
+  if (queries.graphics && queries.kittyGraphics) asked += kKittyQuery;
+  if (queries.graphics) asked += kCellSizeQuery;
   asked += kAttributesQuery;
   session.Write(asked);
   const TimeNs deadlineNs = MonotonicNs() + timeoutNs;

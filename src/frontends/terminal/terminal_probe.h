@@ -14,12 +14,18 @@ inline constexpr TimeNs kProbeTimeoutNs = 500 * kNsPerMillisecond;
 struct ProbeQueries {
   bool ambiguousWidth = true;
   bool graphics = true;
+  bool kittyGraphics = true;  // the kitty image query, part of the graphics queries
 };
 
+// Whether the kitty image query may be sent. tmux and screen take an application
+// program command (ESC _ ... ESC \) as a new title for the pane or window and pass
+// nothing of it on, so inside them the query would only retitle the user's pane.
+bool MayAskForKittyImages(const char* term, const char* tmux);
+
 // For the width, draws U+25CB at the top left of the (alternate, still blank) screen
-// and asks where the cursor went; for the graphics, asks for a kitty image's fate and
-// the cell size; then for the primary device attributes, which every terminal answers
-// last; waits for them until timeoutNs has passed.
+// and asks where the cursor went; for the graphics, asks for a kitty image's fate (when
+// kittyGraphics) and the cell size; then for the primary device attributes, which every terminal
+// answers last; waits for them until timeoutNs has passed.
 TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries,
                               TimeNs timeoutNs = kProbeTimeoutNs);
 
