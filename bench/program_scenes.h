@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos/host_file_system.h"
 #include "machine/devices/io_map.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
@@ -61,6 +62,8 @@ inline std::vector<Scene> RecordProgramScenes(const std::vector<std::string>& ke
   RecordingHost host(keys);
   Machine machine(host);
   MachineDevices devices(machine, glyphs);
+  const HostFileSystem files;  // C: with the scratch directory as its current directory
+  machine.AttachFiles(files);
   Program program(machine);
   try {
     StartUp(program);

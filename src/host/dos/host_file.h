@@ -1,26 +1,26 @@
 #pragma once
-// A question file opened read-only through the DOS file service. Closed by the
-// destructor, so every way out of the reader closes it.
+// A question file opened read-only on the host. Closed by the destructor, so every way
+// out of the reader closes it.
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "machine/dos/dos_file_system.h"
 
 namespace tfquiz {
 
-class DosFile {
+class HostFile final : public DosFile {
  public:
-  // Raises the error numbers of DosFileSystem::ResolveFileForReading, and 75 when the
-  // host refuses to open the file.
-  DosFile(const DosFileSystem& fileSystem, std::string_view dosPath);
-  ~DosFile();
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
+  // Opens the regular file at hostPath; raises 75 when it is not one or the host
+  // refuses to open it, 53 when it has vanished since it was found.
+  explicit HostFile(const std::string& hostPath);
+  ~HostFile() override;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
 
   // Reads up to size bytes; 0 at the end of the file. Raises 57 on a host read fault.
-  size_t Read(uint8_t* buffer, size_t size);
+  size_t Read(uint8_t* buffer, size_t size) override;
 
  private:
   int descriptor_ = -1;

@@ -1,4 +1,4 @@
-#include "machine/dos/dos_file_system.h"
+#include "host/dos/host_file_system.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,80 +12,23 @@
 #include <system_error>
 #include <vector>
 
-#include "machine/dos/host_error.h"
+#include "host/dos/host_error.h"
+#include "host/dos/host_file.h"
+#include "host/text/host_text.h"
+#include "machine/dos/dos_path.h"
 #include "machine/run_time_error.h"
-#include "machine/text/host_text.h"
-#include "machine/text/shift_jis.h"
 
 namespace tfquiz {
 
 namespace {
 
-bool IsDosSeparator(char byte) { return byte == '\\' || byte == '/'; }
-
-bool IsAsciiLetter(char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
 char UpperCaseLetter(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
-// Characters that DOS refuses in a file name; a colon here means a drive part in the
-// wrong place.
-bool IsForbiddenInName(uint8_t byte) {
-  if (byte < 0x20 || byte == 0x7F) return true;
-  switch (byte) {
-    case '+':
-    case ';':
-    case ',':
-    case '=':
-    case '[':
-    case ']':
-    case '"':
-    case '*':
-    case '?':
-    case '<':
-    case '>':
-    case '|':
-    case ':':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Splits at separators, never at the second byte of a double-byte character ("ソ" is
-// 0x83 0x5C). Empty components from doubled separators are dropped.
-std::vector<std::string_view> SplitDosPath(std::string_view path) {
-  std::vector<std::string_view> components;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < path.size()) {
-    if (IsLeadByte(static_cast<uint8_t>(path[i]))) {
-      i += 2;
-      continue;
-    }
-    if (IsDosSeparator(path[i])) {
-      if (i > start) components.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-    ++i;
-  }
-  if (start < path.size()) components.push_back(path.substr(start));
-  return components;
-}
-
 // The host (UTF-8) form of one DOS name component; raises 64 for a name DOS rejects.
 std::string HostNameOf(std::string_view component) {
-  for (size_t i = 0; i < component.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(component[i]);
-    if (IsLeadByte(byte)) {
-      ++i;  // a trail byte such as 0x5B or 0x7C is part of the character
-    } else if (IsForbiddenInName(byte)) {
-      RaiseError(error::kBadFileName);
-    }
-  }
+  CheckDosName(component);
   std::optional<std::string> utf8 = ShiftJisToUtf8(component);
   if (!utf8) RaiseError(error::kBadFileName);
   return *std::move(utf8);
@@ -184,7 +127,7 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
 
 }  // namespace
 
-DosFileSystem::DosFileSystem() {
+HostFileSystem::HostFileSystem() {
   std::error_code failure;
   const std::filesystem::path workingDirectory = std::filesystem::current_path(failure);
   std::string current;
@@ -194,8 +137,8 @@ DosFileSystem::DosFileSystem() {
   drives_['C'] = Drive{"/", current};
 }
 
-void DosFileSystem::Mount(char letter, std::string hostDirectory) {
-  if (!IsAsciiLetter(letter)) {
+void HostFileSystem::Mount(char letter, std::string hostDirectory) {
+  if (!IsDriveLetter(letter)) {
     throw std::invalid_argument(std::string("not a drive letter: ") + letter);
   }
   if (hostDirectory.empty()) throw std::invalid_argument("empty directory for a drive");
@@ -203,20 +146,13 @@ void DosFileSystem::Mount(char letter, std::string hostDirectory) {
   // the working directory.
   std::string root = std::filesystem::absolute(hostDirectory).lexically_normal().string();
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  drives_[UpperCaseLetter(letter)] = Drive{std::move(root), ""};
+  drives_[UpperCaseDriveLetter(letter)] = Drive{std::move(root), ""};
 }
 
-std::string DosFileSystem::ResolveFileForReading(std::string_view dosPath) const {
-  if (dosPath.empty()) RaiseError(error::kBadFileNameOrNumber);
-
-  char letter = defaultDrive_;
-  std::string_view rest = dosPath;
-  if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    if (!IsAsciiLetter(dosPath[0])) RaiseError(error::kBadFileName);
-    letter = UpperCaseLetter(dosPath[0]);
-    rest = dosPath.substr(2);
-  }
-  const auto drive = drives_.find(letter);
+std::string HostFileSystem::ResolveFileForReading(std::string_view dosPath) const {
+  const DrivePath onDrive = SplitDrive(dosPath, defaultDrive_);
+  const std::string_view rest = onDrive.rest;
+  const auto drive = drives_.find(onDrive.drive);
   if (drive == drives_.end()) RaiseError(error::kDeviceUnavailable);
 
   // Every name is checked before the disk is touched, so a bad name gives the same
@@ -290,6 +226,10 @@ std::string DosFileSystem::ResolveFileForReading(std::string_view dosPath) const
     default:
       RaiseError(error::kPathFileAccessError);
   }
+}
+
+std::unique_ptr<DosFile> HostFileSystem::OpenForReading(std::string_view dosPath) const {
+  return std::make_unique<HostFile>(ResolveFileForReading(dosPath));
 }
 
 }  // namespace tfquiz

@@ -1,19 +1,22 @@
 #pragma once
-// DOS paths on the host: Shift-JIS byte strings with '\' (or '/') separators and an
-// optional drive letter. Drives are host directories; C: is the host root, with the
-// working directory as its current directory, unless --drive mounts it elsewhere.
-// Every failure raises the DOS error number of the machine (RunTimeError).
+// The DOS file service on the host's file system. Drives are host directories; C: is
+// the host root, with the working directory as its current directory, unless a mount
+// puts it elsewhere. Names are found without regard to ASCII case and converted to
+// the host's UTF-8.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "machine/dos/dos_file_system.h"
+
 namespace tfquiz {
 
-class DosFileSystem {
+class HostFileSystem final : public DosFileSystem {
  public:
   // C: = host root "/", current directory = the host working directory.
-  DosFileSystem();
+  HostFileSystem();
 
   // Mounts hostDirectory as drive letter (A-Z, either case); its current directory is
   // its root. Replaces an earlier mount of the same letter, the default C: included.
@@ -26,6 +29,9 @@ class DosFileSystem {
   // such drive), 71 (mounted directory missing), 76 (a directory of the path missing),
   // 53 (no such file), 75 (a directory, or access denied), 57 (other host faults).
   std::string ResolveFileForReading(std::string_view dosPath) const;
+
+  // The file ResolveFileForReading finds, opened; 75 when the host refuses to open it.
+  std::unique_ptr<DosFile> OpenForReading(std::string_view dosPath) const override;
 
  private:
   struct Drive {
