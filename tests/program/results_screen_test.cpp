@@ -89,7 +89,7 @@ TEST_F(ResultsScreenTest, FourLinesAtColumn35AndTheComment) {
   EXPECT_EQ(machine.text.color(), 7);
   // G F E D as sixteenths, C as a half note, queued without waiting.
   EXPECT_EQ(machine.PendingNotes(), 4);
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
 }
 
 TEST_F(ResultsScreenTest, CountsTooWideForTheirFieldGrowToTheRight) {
