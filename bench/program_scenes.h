@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/virtual_clock_host.h"
+#include "host/dos/host_file_system.h"
 #include "machine/devices/io_map.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
@@ -24,26 +26,21 @@ struct Scene {
   TimeNs nowNs;
 };
 
-class RecordingHost : public Host {
+class RecordingHost final : public VirtualClockHost {
  public:
-  explicit RecordingHost(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-  TimeNs Now() const override { return nowNs_; }
-  int32_t TimeOfDayCentiseconds() const override { return 12 * 360'000; }
-  void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
-    if (reason != WaitReason::Key) {
-      if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
-      return;
-    }
-    scenes.push_back(Scene{machine.text, machine.graphics, nowNs_});
-    if (next_ >= keys_.size()) throw ProgramExit{0};
-    machine.keyboard.Press(keys_[next_++]);
-  }
+  explicit RecordingHost(std::vector<std::string> keys)
+      : VirtualClockHost(12 * 360'000), keys_(std::move(keys)) {}
   std::vector<Scene> scenes;
 
  private:
+  void KeyWait(Machine& machine, TimeNs) override {
+    scenes.push_back(Scene{machine.text, machine.graphics, Now()});
+    if (next_ >= keys_.size()) throw ProgramExit{0};
+    machine.keyboard.Press(keys_[next_++]);
+  }
+
   std::vector<std::string> keys_;
   size_t next_ = 0;
-  TimeNs nowNs_ = 0;
 };
 
 // Runs the program on a one-question file in a scratch directory, pressing keys, and
@@ -61,6 +58,8 @@ inline std::vector<Scene> RecordProgramScenes(const std::vector<std::string>& ke
   RecordingHost host(keys);
   Machine machine(host);
   MachineDevices devices(machine, glyphs);
+  const HostFileSystem files;  // C: with the scratch directory as its current directory
+  machine.AttachFiles(files);
   Program program(machine);
   try {
     StartUp(program);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/dos_file_system.h"
+#include "host/dos/host_file_system.h"
 #include "program/questions/question_loader.h"
 
 extern char** environ;
@@ -115,7 +115,7 @@ long StatusKilobytes(const char* field) {
 // growth of the peak resident set over one load.
 int ReportPeakMemoryOfOneLoad(const char* directory) {
   const long before = StatusKilobytes("VmRSS:");
-  tfquiz::DosFileSystem files;
+  tfquiz::HostFileSystem files;
   files.Mount('A', directory);
   auto bank = std::make_unique<tfquiz::QuestionBank>();
   tfquiz::LoadQuestions(files, "A:\\TF.QST", *bank, bank->count);
@@ -160,7 +160,7 @@ void BM_ScanLineEnds(benchmark::State& state) {
 BENCHMARK(BM_ScanLineEnds)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargestFile(benchmark::State& state) {
-  tfquiz::DosFileSystem files;
+  tfquiz::HostFileSystem files;
   files.Mount('A', File().directory());
   auto bank = std::make_unique<tfquiz::QuestionBank>();
   double loadSeconds = 0;
@@ -179,7 +179,7 @@ BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond);
 
 // The same through a fresh bank each time, as the first load of a run meets it.
 void BM_LoadLargestFileIntoEmptyBank(benchmark::State& state) {
-  tfquiz::DosFileSystem files;
+  tfquiz::HostFileSystem files;
   files.Mount('A', File().directory());
   for (auto _ : state) {
     auto bank = std::make_unique<tfquiz::QuestionBank>();

@@ -1,5 +1,5 @@
-# The web page's program, compiled by emscripten: the machine, the quiz program and the
-# web front end. The CP932 tables and the glyph table come from a native build's bakers
+# The web page's program, compiled by emscripten: the machine, the quiz program, the
+# host's DOS file system (on emscripten's file system) and the web front end. The CP932 tables and the glyph table come from a native build's bakers
 # (cmake/WebNative.cmake); tools/build-web does both builds and lays out the site.
 set(TF_WEB_BAKED_DIR "" CACHE PATH "The native build's web-baked directory")
 if(NOT EXISTS "${TF_WEB_BAKED_DIR}/cp932_tables.cpp" OR NOT EXISTS "${TF_WEB_BAKED_DIR}/glyphs.bin")
@@ -10,10 +10,10 @@ endif()
 file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/machine/*.cpp
      ${CMAKE_SOURCE_DIR}/src/program/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/dos/*.cpp
      ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp
      ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 # iconv's CP932 gives way to the baked tables; the bakers run on the build machine.
-list(FILTER tf_web_sources EXCLUDE REGEX "/machine/text/host_text\\.cpp$")
 list(FILTER tf_web_sources EXCLUDE REGEX "/frontends/web/bakers/")
 
 add_executable(tfquiz ${tf_web_sources} ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)

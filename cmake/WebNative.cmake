@@ -9,7 +9,7 @@ add_executable(tf_bake_glyph_table ${TF_WEB_SOURCE_DIR}/bakers/bake_glyph_table.
                                    ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp)
 target_link_libraries(tf_bake_glyph_table PRIVATE tf_host tf_machine)
 add_executable(tf_bake_cp932_tables ${TF_WEB_SOURCE_DIR}/bakers/bake_cp932_tables.cpp)
-target_link_libraries(tf_bake_cp932_tables PRIVATE tf_machine)
+target_link_libraries(tf_bake_cp932_tables PRIVATE tf_host tf_machine)
 
 add_custom_command(OUTPUT ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${TF_WEB_BAKED_DIR}
@@ -28,4 +28,4 @@ add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/glyph_tab
                                  ${TF_WEB_SOURCE_DIR}/browser_keys.cpp
                                  ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
 target_include_directories(tf_web_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tf_web_native PUBLIC tf_machine)
+target_link_libraries(tf_web_native PUBLIC tf_host tf_machine)

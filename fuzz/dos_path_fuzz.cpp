@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "machine/dos/dos_file.h"
+#include "host/dos/host_file_system.h"
 #include "machine/dos/dos_file_system.h"
 #include "machine/run_time_error.h"
 
@@ -49,7 +50,7 @@ class FuzzDrive {
     fs::remove_all(root_, ignored);
   }
 
-  const tfquiz::DosFileSystem& fileSystem() const { return fileSystem_; }
+  const tfquiz::HostFileSystem& fileSystem() const { return fileSystem_; }
   bool IsInside(const std::string& hostPath) const {
     return hostPath.size() > prefix_.size() && hostPath.compare(0, prefix_.size(), prefix_) == 0 &&
            hostPath[prefix_.size()] == '/';
@@ -58,7 +59,7 @@ class FuzzDrive {
  private:
   fs::path root_;
   std::string prefix_;
-  tfquiz::DosFileSystem fileSystem_;
+  tfquiz::HostFileSystem fileSystem_;
 };
 
 }  // namespace
@@ -69,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const std::string hostPath = drive.fileSystem().ResolveFileForReading(dosPath);
     if (!drive.IsInside(hostPath)) __builtin_trap();
-    tfquiz::DosFile file(drive.fileSystem(), dosPath);
+    const std::unique_ptr<tfquiz::DosFile> file = drive.fileSystem().OpenForReading(dosPath);
     uint8_t buffer[64];
-    while (file.Read(buffer, sizeof buffer) != 0) {
+    while (file->Read(buffer, sizeof buffer) != 0) {
     }
   } catch (const tfquiz::RunTimeError&) {
   }

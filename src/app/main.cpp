@@ -15,13 +15,15 @@
 #include "frontends/headless/headless_host.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "host/dos/command_tail.h"
+#include "host/dos/host_file_system.h"
 #include "host/font/machine_fonts.h"
+#include "host/text/control_escapes.h"
+#include "host/text/host_text.h"
 #include "machine/devices/io_map.h"
-#include "machine/dos/command_tail.h"
+#include "machine/dos/dos_environment.h"
 #include "machine/exit_status.h"
 #include "machine/run_time_error.h"
-#include "machine/text/control_escapes.h"
-#include "machine/text/host_text.h"
 #include "program/program.h"
 #include "program/start_up.h"
 
@@ -61,9 +63,11 @@ DosEnvironment EnvironmentFromHost(const HostOptions& options) {
 int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions& options,
                  const DosEnvironment& environment) {
   MachineDevices devices(machine, glyphs);
+  HostFileSystem files;
   for (const auto& [letter, directory] : options.drives) {
-    machine.files.Mount(letter, std::filesystem::absolute(directory).string());
+    files.Mount(letter, std::filesystem::absolute(directory).string());
   }
+  machine.AttachFiles(files);
   machine.environment = environment;
   Program program(machine);
   try {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "machine/dos/host_error.h"
+#include "host/dos/host_error.h"
+#include "host/text/control_escapes.h"
+#include "host/text/host_text.h"
 #include "machine/run_time_error.h"
-#include "machine/text/control_escapes.h"
-#include "machine/text/host_text.h"
 #include "machine/text/shift_jis.h"
 
 namespace tfquiz {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/command_tail.h"
+#include "machine/dos/dos_environment.h"
 #include "machine/dos/dos_file_system.h"
 #include "machine/host.h"
 #include "machine/keyboard_queue.h"
@@ -30,8 +30,12 @@ class Machine {
   PortBus ports;
   KeyboardQueue keyboard;
   SoundQueue sound;
-  DosFileSystem files;
   DosEnvironment environment;
+
+  // The DOS file service. A machine starts without disk drives; the host attaches its
+  // own, which must outlive the machine's use of them.
+  const DosFileSystem& files() const { return *files_; }
+  void AttachFiles(const DosFileSystem& files) { files_ = &files; }
 
   Host& host() { return *host_; }
   TimeNs Now() const { return host_->Now(); }
@@ -83,6 +87,8 @@ class Machine {
   void WaitForSoundToEnd();
 
   Host* host_;
+  NoDiskDrives noDiskDrives_;
+  const DosFileSystem* files_ = &noDiskDrives_;
   MusicSettings musicSettings_;
   PlayMode playMode_ = PlayMode::Foreground;
 };

@@ -17,7 +17,7 @@ void RunPass(Program& program) {
   ShowTitleMenu(program, texts::kTitle, program.menuChoice);
   if (program.menuChoice == 4) QuitProgram(program);
   // Read afresh every pass, so an edited file or a new path takes effect at once.
-  LoadQuestions(machine.files, program.questionFilePath, program.bank, program.bank.count);
+  LoadQuestions(machine.files(), program.questionFilePath, program.bank, program.bank.count);
   machine.SetTextColor(2);
   machine.MoveCursor(25, 64);
   machine.PrintText(texts::kStopHint);

@@ -16,7 +16,7 @@
 #include <random>
 #include <thread>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/picture.h"
 #include "support/run_program.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "frontends/terminal/character_width.h"
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
 #include "support/wait_until.h"

@@ -16,7 +16,7 @@
 
 #include "e2e/window_program.h"
 #include "frontends/terminal/character_width.h"
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

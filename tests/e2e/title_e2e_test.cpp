@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {

@@ -16,7 +16,7 @@
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "host/audio/waveform_analysis.h"
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "support/full_file_system.h"
 #include "support/process_state.h"
 

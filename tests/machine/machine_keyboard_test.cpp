@@ -128,7 +128,7 @@ TEST_F(KeyboardServicesTest, PollKeyNeverWaits) {
   host.PressLater("1");
   EXPECT_EQ(machine.PollKey(), "");
   EXPECT_EQ(host.pumpCount, 0);
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
 }
 
 TEST_F(KeyboardServicesTest, PollKeyTakesAWaitingKeyWholeWithoutEcho) {
@@ -144,7 +144,7 @@ TEST_F(KeyboardServicesTest, PollKeyTakesAWaitingKeyWholeWithoutEcho) {
 TEST_F(KeyboardServicesTest, WaitKeyWaitsForAKeyAndGivesOneByte) {
   host.PressLater("\r", 0.5);
   EXPECT_EQ(machine.WaitKey(), 13);
-  EXPECT_EQ(host.nowNs, SecondsToNs(0.5));
+  EXPECT_EQ(host.Now(), SecondsToNs(0.5));
   EXPECT_EQ(RowText(machine.text, 1), "");
 }
 
@@ -169,7 +169,7 @@ TEST_F(KeyboardServicesTest, WaitKeyWaitsForeverWithoutAKey) {
 TEST_F(KeyboardServicesTest, WaitWholeKeyWaitsAndTakesADoubleByteKeyWhole) {
   host.PressLater(kA, 0.5);
   EXPECT_EQ(machine.WaitWholeKey(), kA);
-  EXPECT_EQ(host.nowNs, SecondsToNs(0.5));
+  EXPECT_EQ(host.Now(), SecondsToNs(0.5));
   EXPECT_TRUE(machine.keyboard.empty());
   EXPECT_EQ(RowText(machine.text, 1), "");
 }
@@ -189,14 +189,14 @@ TEST_F(KeyboardServicesTest, WaitWholeKeyTakesWaitingKeysOneAtATimeAtOnce) {
 
 TEST_F(KeyboardServicesTest, PauseTimesOutWithoutAKey) {
   machine.Pause(3);
-  EXPECT_EQ(host.nowNs, SecondsToNs(3));
+  EXPECT_EQ(host.Now(), SecondsToNs(3));
   EXPECT_TRUE(machine.keyboard.empty());
 }
 
 TEST_F(KeyboardServicesTest, PauseEndsOnAKeyPressedDuringItAndTheKeyStaysWaiting) {
   host.PressLater("E", 1.25);
   machine.Pause(3);
-  EXPECT_EQ(host.nowNs, SecondsToNs(1.25));
+  EXPECT_EQ(host.Now(), SecondsToNs(1.25));
   EXPECT_EQ(machine.PollKey(), "E");
 }
 
@@ -204,7 +204,7 @@ TEST_F(KeyboardServicesTest, PauseIsNotEndedByKeysAlreadyWaiting) {
   machine.keyboard.Press("1");
   machine.keyboard.Press(kA);
   machine.Pause(3);
-  EXPECT_EQ(host.nowNs, SecondsToNs(3));
+  EXPECT_EQ(host.Now(), SecondsToNs(3));
   EXPECT_EQ(machine.PollKey(), "1");
   EXPECT_EQ(machine.PollKey(), kA);
 }
@@ -213,7 +213,7 @@ TEST_F(KeyboardServicesTest, PauseEndedByAKeyBehindKeysAlreadyWaiting) {
   machine.keyboard.Press("1");
   host.PressLater("\x1B", 2);
   machine.Pause(60);
-  EXPECT_EQ(host.nowNs, SecondsToNs(2));
+  EXPECT_EQ(host.Now(), SecondsToNs(2));
   EXPECT_EQ(machine.PollKey(), "1");
   EXPECT_EQ(machine.PollKey(), "\x1B");
 }
@@ -221,7 +221,7 @@ TEST_F(KeyboardServicesTest, PauseEndedByAKeyBehindKeysAlreadyWaiting) {
 TEST_F(KeyboardServicesTest, KeyDueAfterThePauseIsNotPressedDuringIt) {
   host.PressLater("x", 5);
   machine.Pause(3);
-  EXPECT_EQ(host.nowNs, SecondsToNs(3));
+  EXPECT_EQ(host.Now(), SecondsToNs(3));
   EXPECT_TRUE(machine.keyboard.empty());
   EXPECT_EQ(host.keys.size(), 1u);
 }
@@ -230,7 +230,7 @@ TEST_F(KeyboardServicesTest, PauseOfNoTimeReturnsAtOnce) {
   host.PressLater("x");
   machine.Pause(0);
   machine.Pause(-1);
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
   EXPECT_EQ(host.keys.size(), 1u);
 }
 
@@ -238,7 +238,7 @@ TEST_F(KeyboardServicesTest, PausesFollowOneAnother) {
   host.PressLater("a", 1);
   machine.Pause(3);
   machine.Pause(3);
-  EXPECT_EQ(host.nowNs, SecondsToNs(4));
+  EXPECT_EQ(host.Now(), SecondsToNs(4));
   EXPECT_EQ(machine.PollKey(), "a");
 }
 

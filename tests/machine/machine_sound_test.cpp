@@ -28,7 +28,7 @@ class RecordingHost : public testing::TestHost {
   };
 
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
-    waits.push_back({nowNs, deadlineNs, reason});
+    waits.push_back({Now(), deadlineNs, reason});
     TestHost::Pump(machine, deadlineNs, reason);
   }
   void SoundQueued() override { ++soundQueuedCount; }
@@ -41,8 +41,8 @@ class MachineSound : public ::testing::Test {
  protected:
   MachineSound() { machine.sound.EnableLog(true); }
 
-  double NowSeconds() const { return NsToSeconds(host.nowNs); }
-  void SetNowSeconds(double seconds) { host.nowNs = SecondsToNs(seconds); }
+  double NowSeconds() const { return NsToSeconds(host.Now()); }
+  void SetNowSeconds(double seconds) { host.SetNow(SecondsToNs(seconds)); }
   void ExpectError5(auto call) {
     try {
       call();
@@ -93,7 +93,7 @@ TEST_F(MachineSound, BackgroundReturnsAtOnce) {
   machine.PlayMusic("MBT120L4O3");
   EXPECT_TRUE(machine.sound.TakeLog().empty());
   machine.PlayMusic("O4E4C2");
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
   EXPECT_TRUE(host.waits.empty());
   EXPECT_EQ(host.soundQueuedCount, 2);
   EXPECT_EQ(machine.sound.EndNs(), SecondsToNs(1.5));
@@ -163,7 +163,7 @@ TEST_P(BadMusicLeavesStateAlone, NothingQueuedNothingChanged) {
   EXPECT_EQ(host.soundQueuedCount, 0);
   // Still background, still tempo 60, half notes, octave 2.
   machine.PlayMusic("A");
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
   ExpectSounds(machine.sound.TakeLog(), {{0, 440, 1.75, 2.0}});
 }
 
@@ -277,7 +277,7 @@ TEST_F(MachineSound, DurationsOfWholeStepsLoseNoStepToRounding) {
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].lengthNs, std::llround(steps * 1e9 / 600)) << steps << " steps";
     machine.sound.Forget(kNoDeadline);
-    host.nowNs = machine.sound.EndNs();
+    host.SetNow(machine.sound.EndNs());
   }
 }
 
@@ -292,7 +292,7 @@ TEST_P(BadTone, RaisesError5AndQueuesNothing) {
   const BadToneCase& c = GetParam();
   ExpectError5([&] { machine.Tone(c.frequencyHz, c.durationTicks); });
   EXPECT_TRUE(machine.sound.TakeLog().empty());
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(MachineSound, BadTone,
@@ -328,7 +328,7 @@ TEST_F(MachineSound, TitleSweepPlaysForOneThousandSteps) {
   // The loop ran at the pace of the sound: it queued its last tone when 38 were
   // waiting again, one sleep per tone beyond the first 39.
   EXPECT_EQ(machine.PendingNotes(), SoundQueue::kCapacity);
-  EXPECT_EQ(host.nowNs, log[961].startNs);
+  EXPECT_EQ(host.Now(), log[961].startNs);
   EXPECT_EQ(host.waits.size(), 1000u - 39u);
   ExpectOnlySleeps();
 }

@@ -47,7 +47,7 @@ struct TrapRig {
     machine.PrintText("[ESC]/[E]\x81\x46\x92\x86\x8E\x7E");  // ：中止
     machine.SetTextColor(7);
     machine.MoveCursor(12, 5);
-    host.nowNs = 10 * kNsPerSecond;
+    host.SetNow(10 * kNsPerSecond);
     host.Record(machine);
   }
 
@@ -89,7 +89,7 @@ TEST(ErrorTrap, EveryErrorNumberGetsItsMessageInRedFromColumn41OfRow25) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "error " << c.number);
     TrapRig rig;
-    const TimeNs trappedAtNs = rig.host.nowNs;
+    const TimeNs trappedAtNs = rig.host.Now();
     ErrorTrap(rig.program, c.number);
     rig.host.Collect();
 
@@ -126,7 +126,7 @@ TEST(ErrorTrap, EveryErrorNumberGetsItsMessageInRedFromColumn41OfRow25) {
     ASSERT_FALSE(keyWaits.empty());
     EXPECT_EQ(keyWaits[0].atNs, sounds[0].sound.endNs());
     EXPECT_EQ(keyWaits[0].deadlineNs, sounds[0].sound.endNs() + 3 * kNsPerSecond);
-    EXPECT_EQ(rig.host.nowNs, sounds[0].sound.endNs() + 3 * kNsPerSecond);
+    EXPECT_EQ(rig.host.Now(), sounds[0].sound.endNs() + 3 * kNsPerSecond);
   }
 }
 
@@ -142,7 +142,7 @@ TEST(ErrorTrap, AKeyEndsThePauseAndStaysWaiting) {
   // The key comes 1 s after the trap: after the short beep, in the pause.
   ASSERT_GT(beepEndNs, 10 * kNsPerSecond);
   ASSERT_LT(beepEndNs, 11 * kNsPerSecond);
-  EXPECT_EQ(rig.host.nowNs, 11 * kNsPerSecond);
+  EXPECT_EQ(rig.host.Now(), 11 * kNsPerSecond);
   EXPECT_EQ(rig.machine.PollKey(), "x");
 }
 

@@ -120,7 +120,7 @@ TEST_F(AskQuestionTest, PauseLastsThreeSecondsWithoutAKey) {
   host.PressLater("1");
   Ask();
   EXPECT_EQ(program.lastKey, "");
-  EXPECT_EQ(host.nowNs, 3 * kNsPerSecond);
+  EXPECT_EQ(host.Now(), 3 * kNsPerSecond);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(Row(row), "") << row;
 }
 
@@ -140,15 +140,15 @@ TEST_F(AskQuestionTest, NextQuestionWaitsForTheTunesLastNote) {
     host.onKeyPressed = nullptr;
     program.bank.answers[1] = c.answer;
     // Let the last case's tune play out first.
-    host.nowNs = machine.sound.EndNs() + kNsPerSecond;
-    TimeNs start = host.nowNs;
+    host.SetNow(machine.sound.EndNs() + kNsPerSecond);
+    TimeNs start = host.Now();
     host.PressLater("1");
     host.keys.back().notBeforeNs = start;
     host.PressLater("x");
     host.keys.back().notBeforeNs = start + SecondsToNs(c.keyAfterSeconds);
     Ask();
     EXPECT_EQ(program.lastKey, "x");
-    EXPECT_EQ(host.nowNs - start, SecondsToNs(c.clearedAtSeconds));
+    EXPECT_EQ(host.Now() - start, SecondsToNs(c.clearedAtSeconds));
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/text/host_text.h"
 #include "host/text/text_dump.h"
 #include "machine/run_time_error.h"
-#include "machine/text/host_text.h"
 #include "support/test_host.h"
 
 namespace tfquiz {
@@ -89,7 +89,7 @@ TEST_F(ResultsScreenTest, FourLinesAtColumn35AndTheComment) {
   EXPECT_EQ(machine.text.color(), 7);
   // G F E D as sixteenths, C as a half note, queued without waiting.
   EXPECT_EQ(machine.PendingNotes(), 4);
-  EXPECT_EQ(host.nowNs, 0);
+  EXPECT_EQ(host.Now(), 0);
 }
 
 TEST_F(ResultsScreenTest, CountsTooWideForTheirFieldGrowToTheRight) {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/text/host_text.h"
 #include "host/text/text_dump.h"
 #include "machine/devices/io_map.h"
-#include "machine/text/host_text.h"
 #include "support/test_host.h"
 
 namespace tfquiz {

@@ -32,7 +32,7 @@ class TimelineHost : public TestHost {
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
     Collect();
     if (reason == WaitReason::Key) {
-      timeline.push_back({TimelineEntry::Kind::KeyWait, nowNs, {}, {}, deadlineNs});
+      timeline.push_back({TimelineEntry::Kind::KeyWait, Now(), {}, {}, deadlineNs});
     }
     TestHost::Pump(machine, deadlineNs, reason);
   }
@@ -42,10 +42,10 @@ class TimelineHost : public TestHost {
   void Collect() {
     if (!machine_) return;
     for (const PortAccess& access : machine_->ports.TakeLog()) {
-      timeline.push_back({TimelineEntry::Kind::Port, nowNs, access, {}, {}});
+      timeline.push_back({TimelineEntry::Kind::Port, Now(), access, {}, {}});
     }
     for (const SoundEvent& sound : machine_->sound.TakeLog()) {
-      timeline.push_back({TimelineEntry::Kind::Sound, nowNs, {}, sound, {}});
+      timeline.push_back({TimelineEntry::Kind::Sound, Now(), {}, sound, {}});
     }
   }
 

@@ -14,8 +14,10 @@
 #include "frontends/web/glyph_table_file.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
+#include "host/dos/command_tail.h"
+#include "host/dos/host_file_system.h"
 #include "machine/devices/io_map.h"
-#include "machine/dos/command_tail.h"
+#include "machine/dos/dos_environment.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 #include "program/program.h"
@@ -48,6 +50,8 @@ int Run(const std::vector<std::string>& arguments) {
   Machine machine(host);
   host.Attach(machine);
   MachineDevices devices(machine, *glyphs);
+  const HostFileSystem files;  // C: with the question directory as its current directory
+  machine.AttachFiles(files);
   machine.environment = environment;
   Program program(machine);
   try {

@@ -9,7 +9,6 @@
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 #include "machine/screen/display_composer.h"
-#include "machine/time_of_day.h"
 
 namespace tfquiz {
 
@@ -25,7 +24,7 @@ std::string Format(const char* format, auto... values) {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptItem> items, std::ostream& out,
                            int32_t startTimeOfDayCs, const GlyphSource& glyphs)
-    : items_(std::move(items)), out_(out), startTimeOfDayCs_(startTimeOfDayCs), glyphs_(glyphs) {}
+    : VirtualClockHost(startTimeOfDayCs), items_(std::move(items)), out_(out), glyphs_(glyphs) {}
 
 void HeadlessHost::Attach(Machine& machine) {
   // The logs grow with the run, so they are kept only when a dump will read them.
@@ -37,12 +36,8 @@ void HeadlessHost::Attach(Machine& machine) {
   machine.ports.EnableLog(wants(ScriptItem::Kind::Ports));
 }
 
-int32_t HeadlessHost::TimeOfDayCentiseconds() const {
-  return TimeOfDayAfter(startTimeOfDayCs_, nowNs_);
-}
-
 void HeadlessHost::DumpHeader(const char* name) {
-  out_ << "--- " << name << Format(" %.3f", NsToSeconds(nowNs_)) << "\n";
+  out_ << "--- " << name << Format(" %.3f", NsToSeconds(Now())) << "\n";
 }
 
 void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
@@ -72,7 +67,7 @@ void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
       break;
     case ScriptItem::Kind::Snapshot: {
       Frame frame;
-      ComposeFrame(machine.text, machine.graphics, glyphs_, BlinkPhase::At(nowNs_), frame);
+      ComposeFrame(machine.text, machine.graphics, glyphs_, BlinkPhase::At(Now()), frame);
       WritePng(frame, item.path);
       break;
     }
@@ -83,26 +78,21 @@ void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
   out_.flush();
 }
 
-void HeadlessHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
-  if (reason != WaitReason::Key) {
-    // Only the program's own waits pass here, and they pass at once.
-    if (deadlineNs != kNoDeadline) nowNs_ = std::max(nowNs_, deadlineNs);
-    return;
-  }
+void HeadlessHost::KeyWait(Machine& machine, TimeNs deadlineNs) {
   for (;;) {
     if (next_ >= items_.size()) throw ProgramExit{exit_status::kScriptRanOut};
     const ScriptItem& item = items_[next_];
     if (item.kind == ScriptItem::Kind::Wait) {
-      notBeforeNs_ = std::max(notBeforeNs_, nowNs_) + SecondsToNs(item.waitSeconds);
+      notBeforeNs_ = std::max(notBeforeNs_, Now()) + SecondsToNs(item.waitSeconds);
       ++next_;
       continue;
     }
-    if (nowNs_ < notBeforeNs_) {
+    if (Now() < notBeforeNs_) {
       if (deadlineNs <= notBeforeNs_) {
-        nowNs_ = std::max(nowNs_, deadlineNs);
+        PassTimeUntil(deadlineNs);
         return;
       }
-      nowNs_ = notBeforeNs_;
+      PassTimeUntil(notBeforeNs_);
     }
     ++next_;
     if (item.kind == ScriptItem::Kind::Key) {

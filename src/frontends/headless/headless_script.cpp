@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "host/text/host_text.h"
 #include "machine/key_codes.h"
-#include "machine/text/host_text.h"
 
 namespace tfquiz {
 

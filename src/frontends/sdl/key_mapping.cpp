@@ -1,7 +1,7 @@
 #include "frontends/sdl/key_mapping.h"
 
+#include "host/text/host_text.h"
 #include "machine/key_codes.h"
-#include "machine/text/host_text.h"
 
 namespace tfquiz {
 namespace {

@@ -12,11 +12,11 @@
 #include "frontends/sdl/screenshot.h"
 #include "frontends/sdl/window_icon.h"
 #include "host/audio/beeper_clock.h"
+#include "host/text/control_escapes.h"
+#include "host/text/host_text.h"
 #include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
-#include "machine/text/control_escapes.h"
-#include "machine/text/host_text.h"
 #include "machine/time_of_day.h"
 
 namespace tfquiz {

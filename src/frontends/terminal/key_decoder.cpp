@@ -1,6 +1,6 @@
 #include "frontends/terminal/key_decoder.h"
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 #include "machine/text/shift_jis.h"
 
 namespace tfquiz {

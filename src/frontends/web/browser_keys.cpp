@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace tfquiz {
 namespace {

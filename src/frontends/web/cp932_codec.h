@@ -1,6 +1,6 @@
 #pragma once
 // Shift-JIS (code page 932) and UTF-8 from the baked tables, with the behaviour of the
-// native conversions in machine/text/host_text.h: the same results, the same
+// native conversions in host/text/host_text.h: the same results, the same
 // resynchronisation by one byte.
 
 #include <optional>

@@ -2,7 +2,7 @@
 // the baked tables stand in for iconv.
 
 #include "frontends/web/cp932_codec.h"
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace tfquiz {
 

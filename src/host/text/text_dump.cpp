@@ -1,6 +1,6 @@
 #include "host/text/text_dump.h"
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace tfquiz {
 

@@ -1,39 +1,37 @@
 #pragma once
-// DOS paths on the host: Shift-JIS byte strings with '\' (or '/') separators and an
-// optional drive letter. Drives are host directories; C: is the host root, with the
-// working directory as its current directory, unless --drive mounts it elsewhere.
-// Every failure raises the DOS error number of the machine (RunTimeError).
+// The DOS file service as the program sees it: a question file opened read-only by its
+// DOS path (Shift-JIS, '\' or '/' separators, an optional drive letter). Where the
+// drives are is the host's business; every failure raises the DOS error number of the
+// machine (RunTimeError).
 
-#include <map>
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace tfquiz {
 
+// An open file; closed when it is destroyed, so every way out of a reader closes it.
+class DosFile {
+ public:
+  virtual ~DosFile() = default;
+  // Reads up to size bytes; 0 at the end of the file. Raises 57 on a read fault.
+  virtual size_t Read(uint8_t* buffer, size_t size) = 0;
+};
+
 class DosFileSystem {
  public:
-  // C: = host root "/", current directory = the host working directory.
-  DosFileSystem();
+  virtual ~DosFileSystem() = default;
+  // Opens the existing regular file dosPath names. Raises 52 (empty), 64 (bad name),
+  // 68 (no such drive), 71 (the drive is not ready), 76 (a directory of the path
+  // missing), 53 (no such file), 75 (a directory, or access denied), 57 (other faults).
+  virtual std::unique_ptr<DosFile> OpenForReading(std::string_view dosPath) const = 0;
+};
 
-  // Mounts hostDirectory as drive letter (A-Z, either case); its current directory is
-  // its root. Replaces an earlier mount of the same letter, the default C: included.
-  void Mount(char letter, std::string hostDirectory);
-  // The drive used when a path names none (C: unless C: is not mounted, then the first).
-  char defaultDrive() const { return defaultDrive_; }
-
-  // The host path of the existing regular file dosPath names, found component by
-  // component without regard to ASCII case. Raises 52 (empty), 64 (bad name), 68 (no
-  // such drive), 71 (mounted directory missing), 76 (a directory of the path missing),
-  // 53 (no such file), 75 (a directory, or access denied), 57 (other host faults).
-  std::string ResolveFileForReading(std::string_view dosPath) const;
-
- private:
-  struct Drive {
-    std::string hostRoot;          // host directory of the drive's root
-    std::string currentDirectory;  // relative to hostRoot, host components joined by '/'
-  };
-  std::map<char, Drive> drives_;
-  char defaultDrive_ = 'C';
+// A machine without disk drives: every path names a drive that is not there.
+class NoDiskDrives final : public DosFileSystem {
+ public:
+  std::unique_ptr<DosFile> OpenForReading(std::string_view dosPath) const override;
 };
 
 }  // namespace tfquiz

@@ -1,9 +1,9 @@
 #include "program/questions/question_loader.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
-#include "machine/dos/dos_file.h"
 #include "machine/run_time_error.h"
 #include "program/questions/buffered_reader.h"
 #include "program/questions/question_fields.h"
@@ -14,11 +14,12 @@ namespace {
 
 class DosFileSource final : public ByteSource {
  public:
-  DosFileSource(const DosFileSystem& files, std::string_view path) : file_(files, path) {}
-  size_t Read(uint8_t* buffer, size_t size) override { return file_.Read(buffer, size); }
+  DosFileSource(const DosFileSystem& files, std::string_view path)
+      : file_(files.OpenForReading(path)) {}
+  size_t Read(uint8_t* buffer, size_t size) override { return file_->Read(buffer, size); }
 
  private:
-  DosFile file_;
+  std::unique_ptr<DosFile> file_;
 };
 
 // A text is read aside and swapped into its entry once complete, so an entry keeps

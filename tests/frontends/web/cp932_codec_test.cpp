@@ -1,4 +1,4 @@
-// The baked code page 932 tables against glibc iconv itself (machine/text/host_text.h),
+// The baked code page 932 tables against glibc iconv itself (host/text/host_text.h),
 // for every single byte, every byte pair and every character of the Basic
 // Multilingual Plane, strict and lossy.
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace tfquiz {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/dos_file_system.h"
+#include "host/dos/host_file_system.h"
 #include "machine/run_time_error.h"
 #include "program/questions/byte_sources.h"
 #include "program/questions/question_loader.h"
@@ -496,7 +496,7 @@ TEST(LoadQuestionsTest, ReadsADosFileAndClosesItOnEveryWayOut) {
     SCOPED_TRACE(c.name);
     tfquiz::testing::TemporaryDirectory directory;
     directory.Write("TF.QST", c.bytes);
-    DosFileSystem files;
+    HostFileSystem files;
     files.Mount('A', directory.path().string());
     auto bank = EarlierBank();
     int16_t count = kOldCount;
@@ -515,7 +515,7 @@ TEST(LoadQuestionsTest, ReadsADosFileAndClosesItOnEveryWayOut) {
 
 TEST(LoadQuestionsTest, OpeningErrorsComeFromTheFileService) {
   tfquiz::testing::TemporaryDirectory directory;
-  DosFileSystem files;
+  HostFileSystem files;
   files.Mount('A', directory.path().string());
   const std::vector<std::pair<std::string, int16_t>> cases = {
       {"A:\\MISSING.QST", error::kFileNotFound},
@@ -537,7 +537,7 @@ TEST(LoadQuestionsTest, OpeningErrorsComeFromTheFileService) {
 
 // The sample question file that comes with the program.
 TEST(SampleQuestionFileTest, HoldsTrueAndFalseStatementsThatFitTheScreen) {
-  DosFileSystem files;
+  HostFileSystem files;
   files.Mount('D', std::string(TF_SOURCE_DIR) + "/data");
   auto bank = std::make_unique<QuestionBank>();
   int16_t count = 0;

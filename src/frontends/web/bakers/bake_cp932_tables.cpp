@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Host errors as DOS error numbers: one table for the program and the checker.
 
-#include "machine/dos/host_error.h"
+#include "host/dos/host_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 #include <iconv.h>
 

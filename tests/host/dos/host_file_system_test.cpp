@@ -1,4 +1,4 @@
-#include "machine/dos/dos_file_system.h"
+#include "host/dos/host_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "host/text/host_text.h"
 #include "machine/run_time_error.h"
-#include "machine/text/host_text.h"
 #include "machine/text/shift_jis.h"
 #include "support/temporary_directory.h"
 
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The error number a resolution raises, or 0 with the host path in `resolved`.
-int16_t ErrorOf(const DosFileSystem& fileSystem, std::string_view dosPath,
+int16_t ErrorOf(const HostFileSystem& fileSystem, std::string_view dosPath,
                 std::string* resolved = nullptr) {
   try {
     std::string hostPath = fileSystem.ResolveFileForReading(dosPath);
@@ -70,7 +70,7 @@ class DosPathTest : public ::testing::Test {
   }
 
   testing::TemporaryDirectory temporary;
-  DosFileSystem fileSystem;
+  HostFileSystem fileSystem;
 };
 
 struct FoundCase {
@@ -238,7 +238,7 @@ class DefaultDriveTest : public ::testing::Test {
     temporary.Write("sub/file.txt");
     const fs::path previous = fs::current_path();
     fs::current_path(temporary.path() / "sub");
-    fileSystem = std::make_unique<DosFileSystem>();
+    fileSystem = std::make_unique<HostFileSystem>();
     fs::current_path(previous);
   }
 
@@ -253,7 +253,7 @@ class DefaultDriveTest : public ::testing::Test {
   }
 
   testing::TemporaryDirectory temporary;
-  std::unique_ptr<DosFileSystem> fileSystem;
+  std::unique_ptr<HostFileSystem> fileSystem;
 };
 
 TEST_F(DefaultDriveTest, RelativePathsStartInTheWorkingDirectory) {

@@ -1,13 +1,15 @@
-#include "machine/dos/dos_file.h"
+#include "host/dos/host_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/dos/host_file_system.h"
 #include "machine/run_time_error.h"
 #include "support/temporary_directory.h"
 
@@ -32,9 +34,9 @@ std::string ReadAll(DosFile& file, size_t chunkSize) {
   }
 }
 
-int16_t OpenError(const DosFileSystem& fileSystem, std::string_view dosPath) {
+int16_t OpenError(const HostFileSystem& fileSystem, std::string_view dosPath) {
   try {
-    DosFile file(fileSystem, dosPath);
+    fileSystem.OpenForReading(dosPath);
     return 0;
   } catch (const RunTimeError& failure) {
     return failure.number();
@@ -46,7 +48,7 @@ class DosFileTest : public ::testing::Test {
   void SetUp() override { fileSystem.Mount('A', temporary.path().string()); }
 
   testing::TemporaryDirectory temporary;
-  DosFileSystem fileSystem;
+  HostFileSystem fileSystem;
 };
 
 TEST_F(DosFileTest, ReadsTheWholeFileInChunks) {
@@ -54,25 +56,25 @@ TEST_F(DosFileTest, ReadsTheWholeFileInChunks) {
   for (int i = 0; i < 20000; ++i) contents += static_cast<char>(i * 7 % 256);
   temporary.Write("quiz.qst", contents);
   for (size_t chunkSize : {1u, 7u, 4096u, 65536u}) {
-    DosFile file(fileSystem, "A:\\QUIZ.QST");
-    EXPECT_EQ(ReadAll(file, chunkSize), contents) << chunkSize;
+    const std::unique_ptr<DosFile> file = fileSystem.OpenForReading("A:\\QUIZ.QST");
+    EXPECT_EQ(ReadAll(*file, chunkSize), contents) << chunkSize;
     uint8_t byte = 0;
-    EXPECT_EQ(file.Read(&byte, 1), 0u) << "stays at the end";
+    EXPECT_EQ(file->Read(&byte, 1), 0u) << "stays at the end";
   }
 }
 
 TEST_F(DosFileTest, AnEmptyFileEndsAtOnce) {
   temporary.Write("empty.qst");
-  DosFile file(fileSystem, "A:EMPTY.QST");
+  const std::unique_ptr<DosFile> file = fileSystem.OpenForReading("A:EMPTY.QST");
   uint8_t buffer[16];
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 0u);
 }
 
 TEST_F(DosFileTest, TheDestructorClosesTheFile) {
   temporary.Write("quiz.qst", "text,1\r\n");
   const size_t before = OpenDescriptorCount();
   {
-    DosFile file(fileSystem, "A:\\QUIZ.QST");
+    const std::unique_ptr<DosFile> file = fileSystem.OpenForReading("A:\\QUIZ.QST");
     EXPECT_EQ(OpenDescriptorCount(), before + 1);
   }
   EXPECT_EQ(OpenDescriptorCount(), before);

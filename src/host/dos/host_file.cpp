@@ -1,4 +1,4 @@
-#include "machine/dos/dos_file.h"
+#include "host/dos/host_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +7,12 @@
 #include <cerrno>
 #include <string>
 
-#include "machine/dos/host_error.h"
+#include "host/dos/host_error.h"
 #include "machine/run_time_error.h"
 
 namespace tfquiz {
 
-DosFile::DosFile(const DosFileSystem& fileSystem, std::string_view dosPath) {
-  const std::string hostPath = fileSystem.ResolveFileForReading(dosPath);
+HostFile::HostFile(const std::string& hostPath) {
   // Non-blocking, so that a FIFO swapped in after the lookup cannot hang the open; the
   // flag means nothing for the regular file that is checked for below.
   int descriptor;
@@ -37,12 +36,12 @@ DosFile::DosFile(const DosFileSystem& fileSystem, std::string_view dosPath) {
   if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-DosFile::~DosFile() {
+HostFile::~HostFile() {
   // Not retried on EINTR: Linux releases the descriptor whatever close reports.
   if (descriptor_ >= 0) close(descriptor_);
 }
 
-size_t DosFile::Read(uint8_t* buffer, size_t size) {
+size_t HostFile::Read(uint8_t* buffer, size_t size) {
   for (;;) {
     const ssize_t count = read(descriptor_, buffer, size);
     if (count >= 0) return static_cast<size_t>(count);

@@ -1,4 +1,4 @@
-#include "machine/dos/host_error.h"
+#include "host/dos/host_error.h"
 
 #include <cerrno>
 

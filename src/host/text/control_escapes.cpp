@@ -1,4 +1,4 @@
-#include "machine/text/control_escapes.h"
+#include "host/text/control_escapes.h"
 
 #include <cstdint>
 

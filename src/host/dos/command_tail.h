@@ -1,21 +1,12 @@
 #pragma once
-// The DOS side of start-up: the command tail and the environment, taken from the
-// host's arguments and environment and converted to Shift-JIS at the edge.
+// The host's arguments and environment, converted from UTF-8 to Shift-JIS at the edge
+// for the machine's DosEnvironment.
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace tfquiz {
-
-struct DosEnvironment {
-  std::map<std::string, std::string> variables;  // name -> value, both Shift-JIS
-  std::string commandTail;                       // Shift-JIS, as typed after the program name
-
-  // The value of a variable by its exact, case-sensitive name.
-  std::optional<std::string> Get(const std::string& name) const;
-};
 
 // Joins the arguments with single blanks and converts them from UTF-8. Throws
 // std::runtime_error naming the argument when one has no Shift-JIS form.

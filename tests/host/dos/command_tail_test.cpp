@@ -1,4 +1,4 @@
-#include "machine/dos/command_tail.h"
+#include "host/dos/command_tail.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +58,6 @@ TEST(HostEnvironment, ConvertsPairsAndLeavesOutWhatCannotBeConverted) {
       {"EMPTY", ""},       {"A", "B=C"},         {"dat", "lower"}};
   EXPECT_EQ(variables, expected);
   EXPECT_TRUE(VariablesFromHostEnvironment(nullptr).empty());
-}
-
-TEST(DosEnvironment, GetTakesTheExactName) {
-  DosEnvironment environment;
-  environment.variables = {{"DAT", "A:\\QUIZ"}, {"EMPTY", ""}};
-  EXPECT_EQ(environment.Get("DAT"), std::optional<std::string>("A:\\QUIZ"));
-  EXPECT_EQ(environment.Get("EMPTY"), std::optional<std::string>(""));
-  EXPECT_EQ(environment.Get("dat"), std::nullopt);
-  EXPECT_EQ(environment.Get("DA"), std::nullopt);
-  EXPECT_EQ(environment.Get("DAT "), std::nullopt);
 }
 
 }  // namespace

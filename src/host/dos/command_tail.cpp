@@ -1,17 +1,12 @@
-#include "machine/dos/command_tail.h"
+#include "host/dos/command_tail.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include "machine/text/host_text.h"
+#include "host/text/host_text.h"
 
 namespace tfquiz {
-
-std::optional<std::string> DosEnvironment::Get(const std::string& name) const {
-  const auto variable = variables.find(name);
-  if (variable == variables.end()) return std::nullopt;
-  return variable->second;
-}
 
 std::string CommandTailFromArguments(const std::vector<std::string>& utf8Arguments) {
   std::string tail;
