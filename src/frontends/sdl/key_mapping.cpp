@@ -10,15 +10,6 @@ bool IsEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
 }
 
-// The length of the UTF-8 sequence that starts with lead; 0 for a byte that starts none.
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // The ASCII character a key types when text input is off.
 std::optional<std::string> TypedCharacter(SDL_Keycode key, Uint16 modifiers) {
   if (key >= SDLK_a && key <= SDLK_z) {
@@ -69,25 +60,6 @@ WindowKeyAction WindowActionFor(SDL_Keycode key, Uint16 modifiers) {
   if (key == SDLK_F12) return WindowKeyAction::SaveScreenshot;
   if (key == SDLK_F9) return WindowKeyAction::ToggleMute;
   return WindowKeyAction::None;
-}
-
-std::vector<std::string> TextInputKeys(std::string_view utf8) {
-  std::vector<std::string> keys;
-  size_t at = 0;
-  while (at < utf8.size()) {
-    size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[at]));
-    if (length == 0 || at + length > utf8.size()) {
-      ++at;
-      continue;
-    }
-    std::optional<std::string> character = Utf8ToShiftJis(utf8.substr(at, length));
-    at += length;
-    if (!character || character->empty()) continue;
-    unsigned char first = static_cast<unsigned char>((*character)[0]);
-    if (character->size() == 1 && (first < 0x20 || first == 0x7F)) continue;
-    keys.push_back(*character);
-  }
-  return keys;
 }
 
 }  // namespace tfquiz

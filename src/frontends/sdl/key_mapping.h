@@ -30,9 +30,4 @@ enum class WindowKeyAction { None, ToggleFullscreen, SaveScreenshot, ToggleMute 
 // and on: keys the program never reads.
 WindowKeyAction WindowActionFor(SDL_Keycode key, Uint16 modifiers);
 
-// Text input as key presses, one per character in Shift-JIS: a double-byte character
-// is one key of two bytes. Characters without a Shift-JIS form are dropped, and so are
-// control characters, which come as key-down events.
-std::vector<std::string> TextInputKeys(std::string_view utf8);
-
 }  // namespace tfquiz

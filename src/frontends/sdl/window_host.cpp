@@ -14,6 +14,7 @@
 #include "host/audio/beeper_clock.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
+#include "host/text/typed_keys.h"
 #include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
@@ -267,7 +268,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
       // What an input method commits ends its composition. Where a single key is
       // awaited, each character is one key all the same.
       Composing("");
-      std::vector<std::string> keys = TextInputKeys(event.text.text);
+      std::vector<std::string> keys = TypedKeys(event.text.text);
       for (const std::string& key : keys) machine.keyboard.Press(key);
       return !keys.empty();
     }

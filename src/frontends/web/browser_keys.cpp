@@ -3,58 +3,30 @@
 #include <array>
 #include <utility>
 
-#include "host/text/host_text.h"
+#include "machine/key_codes.h"
 
 namespace tfquiz {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNamedKeys{{
-    {"Enter", "\r"},
-    {"Escape", "\x1B"},
-    {"Backspace", "\b"},
-    {"Tab", "\t"},
-    {"Delete", "\x7F"},
-    {"ArrowUp", "\x1E"},
-    {"ArrowDown", "\x1F"},
-    {"ArrowRight", "\x1C"},
-    {"ArrowLeft", "\x1D"},
+constexpr std::array<std::pair<std::string_view, char>, 9> kNamedKeys{{
+    {"Enter", machine_key::kEnter},
+    {"Escape", machine_key::kEscape},
+    {"Backspace", machine_key::kBackspace},
+    {"Tab", machine_key::kTab},
+    {"Delete", machine_key::kDelete},
+    {"ArrowUp", machine_key::kUp},
+    {"ArrowDown", machine_key::kDown},
+    {"ArrowRight", machine_key::kRight},
+    {"ArrowLeft", machine_key::kLeft},
 }};
-
-// The length of the UTF-8 sequence that starts with lead; 0 for a byte that starts none.
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
 std::optional<std::string> NamedKeyBytes(std::string_view keyName) {
-  for (const auto& [name, bytes] : kNamedKeys) {
-    if (name == keyName) return std::string(bytes);
+  for (const auto& [name, key] : kNamedKeys) {
+    if (name == keyName) return std::string(1, key);
   }
   return std::nullopt;
-}
-
-std::vector<std::string> TextKeys(std::string_view utf8) {
-  std::vector<std::string> keys;
-  size_t at = 0;
-  while (at < utf8.size()) {
-    size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[at]));
-    if (length == 0 || at + length > utf8.size()) {
-      ++at;
-      continue;
-    }
-    std::optional<std::string> character = Utf8ToShiftJis(utf8.substr(at, length));
-    at += length;
-    if (!character || character->empty()) continue;
-    unsigned char first = static_cast<unsigned char>((*character)[0]);
-    if (character->size() == 1 && (first < 0x20 || first == 0x7F)) continue;
-    keys.push_back(*character);
-  }
-  return keys;
 }
 
 }  // namespace tfquiz

@@ -16,9 +16,4 @@ namespace tfquiz {
 // 0x1C, left 0x1D). Nothing for every other key.
 std::optional<std::string> NamedKeyBytes(std::string_view keyName);
 
-// Text as key presses, one per character in Shift-JIS: a double-byte character is one
-// key of two bytes. Characters without a Shift-JIS form are dropped, and so are control
-// characters, which come as named keys.
-std::vector<std::string> TextKeys(std::string_view utf8);
-
 }  // namespace tfquiz

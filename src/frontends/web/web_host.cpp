@@ -5,6 +5,7 @@
 
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/page_bridge.h"
+#include "host/text/typed_keys.h"
 #include "machine/machine.h"
 
 namespace tfquiz {
@@ -72,7 +73,7 @@ bool WebHost::TakeInput(Machine& machine) {
       }
       continue;
     }
-    for (const std::string& key : TextKeys(input->value)) {
+    for (const std::string& key : TypedKeys(input->value)) {
       machine.keyboard.Press(key);
       keyPressed = true;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/text/typed_keys.h"
+
 namespace tfquiz::testing {
 namespace {
 
@@ -113,7 +115,7 @@ TEST(TextInputKeys, EachCharacterIsOneKeyInShiftJis) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TextInputKeys(c.utf8), c.keys) << c.utf8;
+    EXPECT_EQ(TypedKeys(c.utf8), c.keys) << c.utf8;
   }
 }
 

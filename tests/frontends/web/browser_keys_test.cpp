@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/text/typed_keys.h"
+
 namespace tfquiz {
 namespace {
 
@@ -24,16 +26,16 @@ TEST(BrowserKeys, NamedKeysGiveTheMachineCodes) {
 }
 
 TEST(BrowserKeys, TextIsOneKeyPerCharacterInShiftJis) {
-  EXPECT_EQ(TextKeys("1"), std::vector<std::string>{"1"});
-  EXPECT_EQ(TextKeys("数学.qst"),
+  EXPECT_EQ(TypedKeys("1"), std::vector<std::string>{"1"});
+  EXPECT_EQ(TypedKeys("数学.qst"),
             (std::vector<std::string>{"\x90\x94", "\x8A\x77", ".", "q", "s", "t"}));
-  EXPECT_EQ(TextKeys("\\"), std::vector<std::string>{"\\"});  // a backslash, not a yen sign
-  EXPECT_EQ(TextKeys("ｱ"), std::vector<std::string>{"\xB1"});
+  EXPECT_EQ(TypedKeys("\\"), std::vector<std::string>{"\\"});  // a backslash, not a yen sign
+  EXPECT_EQ(TypedKeys("ｱ"), std::vector<std::string>{"\xB1"});
 }
 
 TEST(BrowserKeys, TextDropsControlsAndCharactersWithoutShiftJis) {
-  EXPECT_EQ(TextKeys("a\rb\x7F\x1B"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(TextKeys("😀x\xFF"), std::vector<std::string>{"x"});
+  EXPECT_EQ(TypedKeys("a\rb\x7F\x1B"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(TypedKeys("😀x\xFF"), std::vector<std::string>{"x"});
 }
 
 }  // namespace
