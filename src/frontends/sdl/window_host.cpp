@@ -290,26 +290,10 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   }
 }
 
-bool WindowHost::TextBlinks(const TextScreen& text) {
-  if (blinkScanGeneration_ != text.generation()) {
-    blinkScanGeneration_ = text.generation();
-    hasBlinkingCells_ = false;
-    for (int row = 1; row <= kTextRows && !hasBlinkingCells_; ++row) {
-      for (int column = 1; column <= kTextColumns; ++column) {
-        if (text.cell(row, column).color & 16) {
-          hasBlinkingCells_ = true;
-          break;
-        }
-      }
-    }
-  }
-  return hasBlinkingCells_;
-}
-
 int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs) {
   TimeNs wakeNs = deadlineNs;
   // Turns of a phase that nothing on screen follows do not wake the program.
-  wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(nowNs, TextBlinks(machine.text),
+  wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(nowNs, machine.text.anyCellBlinks(),
                                                                machine.text.cursorShown()));
   if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
@@ -329,7 +313,7 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
 }
 
 BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
-  return BlinkPhase::VisibleAt(timeNs, TextBlinks(text), text.cursorShown());
+  return BlinkPhase::VisibleAt(timeNs, text.anyCellBlinks(), text.cursorShown());
 }
 
 void WindowHost::ShowDisplay(Machine& machine) {

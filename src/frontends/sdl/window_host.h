@@ -80,8 +80,6 @@ class WindowHost : public Host {
   // How long the next sleep may last: to the deadline, the next blink, the beeper's
   // rest, or the moment a waiting frame may be presented; -1 for no limit.
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
-  // Whether any cell of the text blinks; looked at again only when the text changed.
-  bool TextBlinks(const TextScreen& text);
   // The blink phase as far as it shows on the screen.
   BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
   // Composes and presents the display when it changed, at most once a refresh.
@@ -134,8 +132,6 @@ class WindowHost : public Host {
   bool presentWaiting_ = false;
   TimeNs lastPresentMonotonicNs_ = 0;
   uint64_t presentCount_ = 0;
-  uint64_t blinkScanGeneration_ = UINT64_MAX;
-  bool hasBlinkingCells_ = false;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
 

@@ -12,15 +12,6 @@ namespace {
 constexpr int kCellWidthDots = kFrameWidth / kTextColumns;
 constexpr int kCellHeightDots = kFrameHeight / kTextRows;
 
-bool AnyBlinkingCell(const TextScreen& text) {
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column) {
-      if (text.cell(row, column).color & 16) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int PictureScale(const TerminalPixels& terminal) {
@@ -42,7 +33,7 @@ void PixelPicture::Present(const TextScreen& text, const GraphicsScreen& graphic
   // The machine's cursor stays out of the image: the terminal's shows it.
   phase.cursorShown = false;
   ComposeFrame(text, graphics, glyphs_, phase, next_);
-  blinks_ = AnyBlinkingCell(text);
+  blinks_ = text.anyCellBlinks();
   const PixelArea changed = drawnOnce_ ? ChangedArea(shown_, next_) : PixelArea{};
   lastImageBytes_ = 0;
   if (!changed.empty()) {

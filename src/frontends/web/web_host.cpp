@@ -49,8 +49,9 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
     TimeNs nowNs = Now();
     if (keyPressed || nowNs >= deadlineNs) break;
     TimeNs wakeNs = deadlineNs;
-    if (HasBlinkingCells(machine.text) || machine.text.cursorShown())
-      wakeNs = std::min(wakeNs, NextVisiblePhaseChange(machine.text, nowNs));
+    // Turns of a phase that nothing on screen follows do not wake the program.
+    wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(
+                                  nowNs, machine.text.anyCellBlinks(), machine.text.cursorShown()));
     page::WaitingForKey(reason == WaitReason::Key, NsToSeconds(nowNs));
     // Whole milliseconds, rounded up: the browser's timers round down, and waking early
     // would only mean sleeping again.
@@ -81,41 +82,12 @@ bool WebHost::TakeInput(Machine& machine) {
   return keyPressed;
 }
 
-bool WebHost::HasBlinkingCells(const TextScreen& text) {
-  if (blinkScanGeneration_ != text.generation()) {
-    blinkScanGeneration_ = text.generation();
-    hasBlinkingCells_ = false;
-    for (int row = 1; row <= kTextRows && !hasBlinkingCells_; ++row) {
-      for (int column = 1; column <= kTextColumns; ++column) {
-        if (text.cell(row, column).color & 16) {
-          hasBlinkingCells_ = true;
-          break;
-        }
-      }
-    }
-  }
-  return hasBlinkingCells_;
-}
-
-BlinkPhase WebHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
-  BlinkPhase phase = BlinkPhase::At(timeNs);
-  return BlinkPhase{!HasBlinkingCells(text) || phase.blinkingTextShown,
-                    text.cursorShown() && phase.cursorShown};
-}
-
-TimeNs WebHost::NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs) {
-  // Turns of a phase that nothing on screen follows do not wake the program.
-  BlinkPhase now = VisiblePhase(text, nowNs);
-  TimeNs changeNs = BlinkPhase::NextChangeAfter(nowNs);
-  while (VisiblePhase(text, changeNs) == now) changeNs = BlinkPhase::NextChangeAfter(changeNs);
-  return changeNs;
-}
-
 void WebHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
   BlinkPhase phase = BlinkPhase::At(nowNs);
-  ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   VisiblePhase(machine.text, nowNs)};
+  ShownState state{
+      machine.text.generation(), machine.graphics.generation(),
+      BlinkPhase::VisibleAt(nowNs, machine.text.anyCellBlinks(), machine.text.cursorShown())};
   if (state == shown_) return;
   ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
   // Only the rows that changed go to the canvas: a blink of the cursor is one row of

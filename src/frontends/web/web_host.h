@@ -38,10 +38,6 @@ class WebHost : public Host {
   // Returns whether a key was pressed into the machine's keyboard.
   bool TakeInput(Machine& machine);
   void ShowDisplay(Machine& machine);
-  // The blink phase as far as it shows on the screen, and when that next changes.
-  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
-  TimeNs NextVisiblePhaseChange(const TextScreen& text, TimeNs nowNs);
-  bool HasBlinkingCells(const TextScreen& text);
 
   const GlyphSource& glyphs_;
   Machine* machine_ = nullptr;
@@ -52,8 +48,6 @@ class WebHost : public Host {
   bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
   ShownState shown_;
-  uint64_t blinkScanGeneration_ = UINT64_MAX;
-  bool hasBlinkingCells_ = false;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
 };

@@ -20,6 +20,22 @@ TextCell Blank(uint8_t color) { return TextCell{0x20, 0, CellPart::Single, color
 
 TextScreen::TextScreen() { Reset(); }
 
+bool TextScreen::anyCellBlinks() const {
+  if (blinkScanGeneration_ != generation_) {
+    blinkScanGeneration_ = generation_;
+    anyCellBlinks_ = false;
+    for (const auto& row : cells_) {
+      for (const TextCell& cell : row) {
+        if (cell.color & 16) {
+          anyCellBlinks_ = true;
+          return true;
+        }
+      }
+    }
+  }
+  return anyCellBlinks_;
+}
+
 void TextScreen::Reset() {
   for (auto& row : cells_) row.fill(TextCell{});
   cursorRow_ = 1;

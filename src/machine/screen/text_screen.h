@@ -44,6 +44,8 @@ class TextScreen {
   uint64_t generation() const { return generation_; }
   // Raised by every scroll of the window, so that a line editor can follow its text.
   uint64_t scrollCount() const { return scrollCount_; }
+  // Whether any cell blinks; the cells are looked at again only after a change.
+  bool anyCellBlinks() const;
 
   // The calls of the machine; each raises error 5 for an argument out of range.
   void SetTextWindow(int top, int bottom);
@@ -95,6 +97,8 @@ class TextScreen {
   uint8_t color_ = 7;
   uint64_t generation_ = 0;
   uint64_t scrollCount_ = 0;
+  mutable uint64_t blinkScanGeneration_ = UINT64_MAX;
+  mutable bool anyCellBlinks_ = false;
 };
 
 // The machine's PRINT USING for "#" fields: literal text unchanged, a run of n "#" a

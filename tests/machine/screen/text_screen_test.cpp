@@ -81,6 +81,30 @@ TEST(TextScreenTest, ResetRestoresPowerOnState) {
   EXPECT_EQ(screen.color(), 7);
 }
 
+// Front ends wake for the blink only while something on the screen blinks.
+TEST(TextScreenTest, AnyCellBlinksFollowsWritesAndClears) {
+  TextScreen text;
+  EXPECT_FALSE(text.anyCellBlinks());
+  text.SetTextColor(6 + 16);
+  text.MoveCursor(25, 79);
+  text.PrintText("A");
+  EXPECT_TRUE(text.anyCellBlinks());
+  text.SetTextColor(7);
+  text.MoveCursor(25, 79);
+  text.PrintText("B");
+  EXPECT_FALSE(text.anyCellBlinks()) << "written over in a steady colour";
+  text.SetTextColor(2 + 16);
+  text.MoveCursor(3, 1);
+  text.PrintText("C");
+  EXPECT_TRUE(text.anyCellBlinks());
+  // Cleared cells take the current colour, blinking or not.
+  text.Clear(2);
+  EXPECT_TRUE(text.anyCellBlinks()) << "cleared in a blinking colour";
+  text.SetTextColor(7);
+  text.Clear(2);
+  EXPECT_FALSE(text.anyCellBlinks()) << "cleared in a steady colour";
+}
+
 TEST(TextScreenTest, PrintTextWritesInCurrentColorAndCursorFollows) {
   TextScreen screen;
   screen.MoveCursor(8, 3);
