@@ -5,7 +5,6 @@
 // cursor, which is the terminal's own.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cctype>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/png_file.h"
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "support/run_program.h"
@@ -25,19 +25,6 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
-
-std::optional<CapturedImage> ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  CapturedImage picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
-  return picture;
-}
 
 struct Cell {
   int row, column;

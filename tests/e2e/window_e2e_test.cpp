@@ -4,7 +4,6 @@
 // ways out of the window.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "e2e/png_file.h"
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "host/audio/waveform_analysis.h"
@@ -44,19 +44,6 @@ std::vector<int16_t> ReadSamples(const std::filesystem::path& path) {
   std::vector<int16_t> samples(raw.size() / 2);
   std::memcpy(samples.data(), raw.data(), samples.size() * 2);
   return samples;
-}
-
-std::optional<CapturedImage> ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  CapturedImage picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
-  return picture;
 }
 
 // The picture shown at (x, y) in a window, scale times its size, back at 640 x 400;

@@ -10,6 +10,7 @@
 #include "machine/keyboard_queue.h"
 #include "machine/machine.h"
 #include "support/cursor_position.h"
+#include "support/screen_rows.h"
 #include "support/test_host.h"
 
 namespace tfquiz {
@@ -24,20 +25,6 @@ constexpr char kI[] = "\x82\xA2";
 // 再入力してください
 constexpr char kRedoMessage[] =
     "\x8D\xC4\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-
-std::string TrimRight(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
-// The bytes a row shows, a double-byte character once, trailing blanks removed.
-std::string RowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const TextCell& cell = screen.cell(row, column);
-    if (cell.part == CellPart::Right) continue;
-    text.push_back(static_cast<char>(cell.first));
-    if (cell.part == CellPart::Left) text.push_back(static_cast<char>(cell.second));
-  }
-  return TrimRight(text);
-}
 
 // Presses each key in turn, each at the machine's next wait for a key.
 void PressKeys(TestHost& host, const std::vector<std::string>& keys) {

@@ -11,6 +11,7 @@
 
 #include "machine/run_time_error.h"
 #include "support/cursor_position.h"
+#include "support/screen_rows.h"
 
 namespace tfquiz {
 namespace {
@@ -19,20 +20,6 @@ namespace {
 constexpr char kA[] = "\x82\xA0";
 constexpr char kI[] = "\x82\xA2";
 constexpr char kU[] = "\x82\xA4";
-
-std::string TrimRight(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
-
-// The bytes a row shows, a double-byte character once, trailing blanks removed.
-std::string RowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const TextCell& cell = screen.cell(row, column);
-    if (cell.part == CellPart::Right) continue;
-    text.push_back(static_cast<char>(cell.first));
-    if (cell.part == CellPart::Left) text.push_back(static_cast<char>(cell.second));
-  }
-  return TrimRight(text);
-}
 
 // Each row labelled with its number, so that scrolling shows where rows went.
 void LabelRows(TextScreen& screen) {
