@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontends/web/cp932_tables.h"
+#include "frontends/web/utf8.h"
 
 namespace tfquiz {
 namespace {
@@ -24,42 +25,6 @@ std::optional<uint16_t> Encoded(uint32_t codePoint) {
   if (codePoint > 0xFFFF) return std::nullopt;
   return Find(kCp932Encoding, kCp932EncodingSize, static_cast<uint16_t>(codePoint),
               &Cp932Pair::unicode, &Cp932Pair::shiftJis);
-}
-
-void AppendUtf8(std::string& out, uint16_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | codePoint >> 6);
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | codePoint >> 12);
-    out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
-// The character at the front of utf8 and its length in bytes; nothing for a sequence
-// that is not well-formed UTF-8 (overlong forms and surrogates included).
-std::optional<std::pair<uint32_t, size_t>> NextCodePoint(std::string_view utf8) {
-  auto byte = [&utf8](size_t at) { return static_cast<uint8_t>(utf8[at]); };
-  uint8_t lead = byte(0);
-  size_t length = lead < 0x80   ? 1
-                  : lead < 0xC2 ? 0
-                  : lead < 0xE0 ? 2
-                  : lead < 0xF0 ? 3
-                  : lead < 0xF5 ? 4
-                                : 0;
-  if (length == 0 || length > utf8.size()) return std::nullopt;
-  uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t at = 1; at < length; ++at) {
-    if ((byte(at) & 0xC0) != 0x80) return std::nullopt;
-    codePoint = codePoint << 6 | (byte(at) & 0x3F);
-  }
-  constexpr uint32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallestOfLength[length] || codePoint > 0x10FFFF) return std::nullopt;
-  if (codePoint >= 0xD800 && codePoint < 0xE000) return std::nullopt;
-  return std::pair{codePoint, length};
 }
 
 enum class OnInvalid { kFail, kSkipByte };

@@ -11,35 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/web/utf8.h"
 #include "host/text/host_text.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;  // shiftJis, unicode
 
+// The one character of the Basic Multilingual Plane that utf8 holds, if it holds one.
 std::optional<uint16_t> SingleCodePoint(const std::string& utf8) {
-  auto byte = [&utf8](size_t at) { return static_cast<uint8_t>(utf8[at]); };
-  if (utf8.size() == 1 && byte(0) < 0x80) return byte(0);
-  if (utf8.size() == 2) return static_cast<uint16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
-  if (utf8.size() == 3) {
-    return static_cast<uint16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
-  }
-  return std::nullopt;
-}
-
-std::string Utf8Of(uint16_t codePoint) {
-  std::string utf8;
-  if (codePoint < 0x80) {
-    utf8 += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    utf8 += static_cast<char>(0xC0 | codePoint >> 6);
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | codePoint >> 12);
-    utf8 += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return utf8;
+  const auto next = tfquiz::NextCodePoint(utf8);
+  if (!next || next->second != utf8.size() || next->first > 0xFFFF) return std::nullopt;
+  return static_cast<uint16_t>(next->first);
 }
 
 void Decode(const std::string& shiftJis, uint16_t code, Pairs& decoding) {
@@ -68,8 +51,9 @@ Pairs EncodingTable() {
   Pairs encoding;
   for (uint32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
     if (codePoint >= 0xD800 && codePoint < 0xE000) continue;  // surrogates
-    std::optional<std::string> shiftJis =
-        tfquiz::Utf8ToShiftJis(Utf8Of(static_cast<uint16_t>(codePoint)));
+    std::string utf8;
+    tfquiz::AppendUtf8(utf8, static_cast<uint16_t>(codePoint));
+    std::optional<std::string> shiftJis = tfquiz::Utf8ToShiftJis(utf8);
     if (!shiftJis || shiftJis->empty() || shiftJis->size() > 2) continue;
     uint16_t code = static_cast<uint8_t>((*shiftJis)[0]);
     if (shiftJis->size() == 2)
