@@ -13,6 +13,7 @@ file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/host/dos/*.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/typed_keys.cpp
      ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/run_program.cpp
      ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 # iconv's CP932 gives way to the baked tables; the bakers run on the build machine.
 list(FILTER tf_web_sources EXCLUDE REGEX "/frontends/web/bakers/")

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/question_checker.h"
+#include "app/run_program.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/terminal/terminal_frontend.h"
@@ -20,12 +21,9 @@
 #include "host/font/machine_fonts.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
-#include "machine/devices/io_map.h"
 #include "machine/dos/dos_environment.h"
 #include "machine/exit_status.h"
 #include "machine/run_time_error.h"
-#include "program/program.h"
-#include "program/start_up.h"
 
 extern char** environ;
 
@@ -62,18 +60,12 @@ DosEnvironment EnvironmentFromHost(const HostOptions& options) {
 // Runs the program on the machine until it quits; returns the exit status.
 int RunOnMachine(Machine& machine, const GlyphSource& glyphs, const HostOptions& options,
                  const DosEnvironment& environment) {
-  MachineDevices devices(machine, glyphs);
   HostFileSystem files;
   for (const auto& [letter, directory] : options.drives) {
     files.Mount(letter, std::filesystem::absolute(directory).string());
   }
-  machine.AttachFiles(files);
-  machine.environment = environment;
-  Program program(machine);
   try {
-    StartUp(program);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
+    return RunProgram(machine, glyphs, files, environment);
   } catch (const RunTimeError& unprotected) {
     std::fprintf(stderr, "tfquiz: run-time error %d outside the error trap\n",
                  unprotected.number());

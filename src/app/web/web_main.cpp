@@ -11,17 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/run_program.h"
 #include "frontends/web/glyph_table_file.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"
 #include "host/dos/host_file_system.h"
-#include "machine/devices/io_map.h"
 #include "machine/dos/dos_environment.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
-#include "program/program.h"
-#include "program/start_up.h"
 
 namespace tfquiz {
 namespace {
@@ -49,15 +47,9 @@ int Run(const std::vector<std::string>& arguments) {
   WebHost host(*glyphs);
   Machine machine(host);
   host.Attach(machine);
-  MachineDevices devices(machine, *glyphs);
   const HostFileSystem files;  // C: with the question directory as its current directory
-  machine.AttachFiles(files);
-  machine.environment = environment;
-  Program program(machine);
   try {
-    StartUp(program);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
+    return RunProgram(machine, *glyphs, files, environment);
   } catch (const RunTimeError& unprotected) {
     throw std::runtime_error("run-time error " + std::to_string(unprotected.number()) +
                              " outside the error trap");
