@@ -14,17 +14,16 @@
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
 #include "machine/run_time_error.h"
+#include "machine/screen/text_screen.h"
 #include "machine/text/shift_jis.h"
+#include "program/question_layout.h"
+#include "program/questions/answer_number.h"
 
 namespace tfquiz {
 
 namespace {
 
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
-constexpr int kQuestionAreaFirstRow = 10;
-constexpr int kQuestionAreaFirstColumn = 3;
-constexpr int kPromptRow = 13;
-constexpr int kScreenColumns = 80;
 constexpr size_t kQuotedAnswerBytes = 24;  // how much of a strange answer a warning shows
 
 // A question file on the host, opened as the program opens one that its path lookup
@@ -175,47 +174,43 @@ std::string HexBytes(std::string_view bytes) {
   return out;
 }
 
-// Whether the text, printed from row 10 column 3, reaches the prompt row: past column
-// 80 it goes on in the next row, a double-byte character moving there whole, and a
-// line end inside the text starts a new row.
+// Whether the text, printed where a question's text stands, shows a character on the
+// prompt row or below it (blanks there show nothing): the machine's own text screen
+// prints it, so wrapping, line ends and double-byte characters are the screen's. The
+// text's cells get a colour of their own; a scroll of the window means it ran past the
+// bottom row.
 bool ReachesPromptRow(std::string_view text) {
-  int row = kQuestionAreaFirstRow;
-  int column = kQuestionAreaFirstColumn;
-  for (size_t index = 0; index < text.size();) {
-    const char byte = text[index];
-    if (byte == '\r' || byte == '\n') {
-      index += (byte == '\r' && index + 1 < text.size() && text[index + 1] == '\n') ? 2 : 1;
-      ++row;
-      column = 1;
-      continue;
+  constexpr int kTextMark = 3;  // any colour but the screen's blank white
+  TextScreen screen;
+  screen.SetTextWindow(1, kTextRows - 1);  // the rows a test leaves to its questions
+  screen.MoveCursor(question_layout::kTextRow, question_layout::kTextColumn);
+  screen.SetTextColor(kTextMark);
+  const uint64_t scrollsBefore = screen.scrollCount();
+  screen.PrintText(text);
+  if (screen.scrollCount() != scrollsBefore) return true;
+  for (int row = question_layout::kPromptRow; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      if (cell.color == kTextMark && cell.first != ' ') return true;
     }
-    const size_t length = CharacterLength(text, index);
-    if (column + static_cast<int>(length) - 1 > kScreenColumns) {
-      ++row;
-      column = 1;
-    }
-    if (row >= kPromptRow) return true;
-    column += static_cast<int>(length);
-    index += length;
   }
   return false;
 }
 
-// The first character of an answer field behind its blanks, as a character of the
-// number reading (full-width forms folded), or 0.
+bool IsAnswerBlank(char folded) {
+  return folded == ' ' || folded == '\t' || folded == '\n' || folded == '\r';
+}
+
+bool IsDigit(char folded) { return folded >= '0' && folded <= '9'; }
+
+// The answer field from its first character behind the blanks, full-width ones too.
 std::string_view SkipAnswerBlanks(std::string_view bytes) {
-  size_t index = 0;
-  while (index < bytes.size()) {
-    const char byte = bytes[index];
-    if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r') {
-      ++index;
-    } else if (bytes.substr(index, 2) == "\x81\x40") {
-      index += 2;
-    } else {
-      break;
-    }
+  while (!bytes.empty()) {
+    const NumberCharacter character = ReadNumberCharacter(bytes);
+    if (!IsAnswerBlank(character.folded)) break;
+    bytes.remove_prefix(character.byteCount);
   }
-  return bytes.substr(index);
+  return bytes;
 }
 
 bool LooksLikeCircleOrCross(std::string_view answer) {
@@ -236,18 +231,8 @@ bool LooksLikeCircleOrCross(std::string_view answer) {
 }
 
 bool BeginsLikeNumber(std::string_view answer) {
-  if (answer.empty()) return false;
-  const auto first = static_cast<uint8_t>(answer[0]);
-  if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
-      first == '&') {
-    return true;
-  }
-  if (answer.size() < 2) return false;
-  const auto trail = static_cast<uint8_t>(answer[1]);
-  if (first == 0x81)
-    return trail == 0x7B || trail == 0x7C || trail == 0x44 || trail == 0x95;  // ＋－．＆
-  if (first == 0x82) return trail >= 0x4F && trail <= 0x58;                   // ０-９
-  return false;
+  const char first = ReadNumberCharacter(answer).folded;
+  return IsDigit(first) || first == '+' || first == '-' || first == '.' || first == '&';
 }
 
 // A few bytes of the field for a warning, cut at a character boundary.
@@ -267,17 +252,10 @@ std::string AnswerExcerpt(const QuestionTrace& trace) {
 bool IsOnlyDigits(std::string_view text) {
   if (text.empty()) return false;
   size_t digits = 0;
-  for (size_t index = 0; index < text.size();) {
-    const auto byte = static_cast<uint8_t>(text[index]);
-    if (byte >= '0' && byte <= '9') {
-      ++index;
-    } else if (byte == 0x82 && index + 1 < text.size() &&
-               static_cast<uint8_t>(text[index + 1]) >= 0x4F &&
-               static_cast<uint8_t>(text[index + 1]) <= 0x58) {
-      index += 2;
-    } else {
-      return false;
-    }
+  while (!text.empty()) {
+    const NumberCharacter character = ReadNumberCharacter(text);
+    if (!IsDigit(character.folded)) return false;
+    text.remove_prefix(character.byteCount);
     ++digits;
   }
   return digits <= 2;
@@ -324,9 +302,10 @@ void WarnAboutText(std::ostream& err, int number, std::string_view text) {
         << "\", which looks like an answer: the fields before it are probably paired off by one\n";
   }
   if (ReachesPromptRow(text)) {
-    err << "question " << number << ": the text (" << text.size()
-        << " bytes) runs into row 13, where the prompt overwrites it; the question area holds "
-        << kQuestionAreaColumns << " columns\n";
+    err << "question " << number << ": the text (" << text.size() << " bytes) runs into row "
+        << question_layout::kPromptRow
+        << ", where the prompt overwrites it; the question area holds "
+        << question_layout::kTextColumnsBeforePrompt << " columns\n";
   }
   WarnAboutInvalidShiftJis(err, number, text);
 }

@@ -22,8 +22,4 @@ int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err);
 // The meaning of a run-time error number in plain English ("file not found").
 std::string_view ErrorMeaning(int16_t errorNumber);
 
-// The columns the question area offers before the prompt row: row 10 from column 3,
-// then rows 11 and 12.
-inline constexpr int kQuestionAreaColumns = 78 + 80 + 80;
-
 }  // namespace tfquiz

@@ -1,6 +1,7 @@
 #include "program/question_presenter.h"
 
 #include "machine/run_time_error.h"
+#include "program/question_layout.h"
 #include "program/quiz_texts.h"
 #include "program/single_key.h"
 
@@ -12,13 +13,14 @@ void AskQuestion(Program& program, const int16_t& questionNumber) {
   if (n < 1 || n > kMaxQuestions) RaiseError(9);  // subscript out of range
 
   machine.SetTextColor(6);
-  machine.MoveCursor(8, 3);
+  machine.MoveCursor(question_layout::kNumberRow, question_layout::kNumberColumn);
   machine.PrintFormatted(texts::kQuestionNumberFormat, n);
   machine.SetTextColor(7);
-  machine.MoveCursor(10, 3);
+  machine.MoveCursor(question_layout::kTextRow, question_layout::kTextColumn);
   machine.PrintLine(program.bank.texts[n]);
   machine.SetTextColor(6);
-  machine.MoveCursor(13, 3, CursorVisibility::Shown);
+  machine.MoveCursor(question_layout::kPromptRow, question_layout::kPromptColumn,
+                     CursorVisibility::Shown);
   machine.PrintText(texts::kAnswerPrompt);
 
   // Keys typed ahead (during the last pause, or while this question was printed)
@@ -30,7 +32,8 @@ void AskQuestion(Program& program, const int16_t& questionNumber) {
   } while (program.lastKey != "1" && program.lastKey != "2");
   const int16_t given = program.lastKey == "1" ? 1 : 2;
 
-  machine.MoveCursor(15, 3, CursorVisibility::Hidden);
+  machine.MoveCursor(question_layout::kJudgementRow, question_layout::kJudgementColumn,
+                     CursorVisibility::Hidden);
   if (program.bank.answers[n] == given) {
     OnCorrectAnswer(program);
   } else {
@@ -64,7 +67,7 @@ void OnWrongAnswer(Program& program) {
 
 void ShowScoreLine(Machine& machine, const int16_t& right, const int16_t& wrong) {
   machine.SetTextColor(6);
-  machine.MoveCursor(8, 55);
+  machine.MoveCursor(question_layout::kNumberRow, question_layout::kScoreColumn);
   machine.PrintFormatted(texts::kScoreLineFormat, right, wrong);
 }
 

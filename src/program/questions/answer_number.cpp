@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "machine/run_time_error.h"
 #include "machine/text/shift_jis.h"
@@ -60,7 +61,8 @@ char FoldDoubleByte(uint8_t lead, uint8_t trail) {
     default:
       break;
   }
-  if (code >= 0x824F && code <= 0x8258) return static_cast<char>('0' + (code - 0x824F));
+  const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+  if (const std::optional<char> digit = FullWidthDigit(std::string_view(pair, 2))) return *digit;
   if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + (code - 0x8260));
   if (code >= 0x8281 && code <= 0x829A) return static_cast<char>('A' + (code - 0x8281));
   return 0;
@@ -76,6 +78,15 @@ double RoundHalfToEven(double value) {
 }
 
 }  // namespace
+
+NumberCharacter ReadNumberCharacter(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const auto first = static_cast<uint8_t>(bytes[0]);
+  if (!IsLeadByte(first)) return {FoldSingleByte(first), 1};
+  if (bytes.size() < 2) return {0, 1};
+  const auto second = static_cast<uint8_t>(bytes[1]);
+  return {IsTrailByte(second) ? FoldDoubleByte(first, second) : '\0', 2};
+}
 
 void AnswerNumberReader::FeedByte(uint8_t byte) {
   if (pendingLead_ != 0) {

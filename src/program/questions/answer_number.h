@@ -2,10 +2,20 @@
 // The number reading of an answer field, as the machine's INPUT# reads a number.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace tfquiz {
+
+// The first character of bytes as the number reading sees it: its ASCII twin (full-width
+// forms folded, lower case as upper case), or 0 for a character that means nothing in a
+// number, and the bytes it takes (a lead byte takes the next byte whatever it is).
+struct NumberCharacter {
+  char folded = 0;
+  size_t byteCount = 0;
+};
+NumberCharacter ReadNumberCharacter(std::string_view bytes);
 
 // Reads the bytes of one answer field as a number and rounds it to a 16-bit integer
 // (half to even). Raises 6 on overflow, 13 on a broken type mark.
