@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -291,28 +292,94 @@ TEST_F(ReadLineTest, CursorVisibilityIsGivenBackWhenTheWaitIsAbandoned) {
   EXPECT_FALSE(machine.text.cursorShown());
 }
 
-TEST_F(ReadLineTest, BackspaceRemovesADoubleByteCharacterWhole) {
-  PressKeys(host, {"a", kA, "\b", "b", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "ab");
-  EXPECT_EQ(RowText(machine.text, 25), std::string(12, ' ') + "ab");
-  EXPECT_EQ(machine.text.cell(25, 15).part, CellPart::Single);
-  EXPECT_EQ(machine.text.cell(25, 16).part, CellPart::Single);
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{25, 15}));
-}
+// Erasing: Backspace and Delete take the last character back, both cells of a
+// double-byte one, across the wrap at column 80 and after the echo scrolled the window.
+struct EraseCase {
+  const char* name;
+  int windowBottom;
+  int startRow, startColumn;
+  std::string shownBefore;  // printed at the start, then overwritten by the line
+  std::vector<std::string> keys;
+  std::string line;
+  std::map<int, std::string> rows;  // row -> its text afterwards
+  CursorPosition cursor;
+};
 
-TEST_F(ReadLineTest, DeleteErasesLikeBackspace) {
-  PressKeys(host, {"a", "b", "\x7F", "\x7F", "c", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "c");
-  EXPECT_EQ(RowText(machine.text, 25), std::string(12, ' ') + "c");
-}
-
-TEST_F(ReadLineTest, BackspaceOnAnEmptyLineDoesNothing) {
-  machine.text.PrintText("path");
-  machine.text.MoveCursor(25, 13);
-  PressKeys(host, {"\b", "\b", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "");
-  EXPECT_EQ(RowText(machine.text, 25), std::string(12, ' ') + "path");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{25, 13}));
+TEST_F(ReadLineTest, ErasingTakesTheLastCharacterBack) {
+  const EraseCase cases[] = {
+      {"double_byte_whole",
+       24,
+       25,
+       13,
+       "",
+       {"a", kA, "\b", "b", "\r"},
+       "ab",
+       {{25, std::string(12, ' ') + "ab"}},
+       {25, 15}},
+      {"delete_as_backspace",
+       24,
+       25,
+       13,
+       "",
+       {"a", "b", "\x7F", "\x7F", "c", "\r"},
+       "c",
+       {{25, std::string(12, ' ') + "c"}},
+       {25, 14}},
+      {"nothing_on_an_empty_line",
+       24,
+       25,
+       13,
+       "path",
+       {"\b", "\b", "\r"},
+       "",
+       {{25, std::string(12, ' ') + "path"}},
+       {25, 13}},
+      {"the_wrap_at_column_80",
+       25,
+       3,
+       79,
+       "",
+       {"a", "b", "\b", "\b", "\r"},
+       "",
+       {{3, ""}},
+       {3, 79}},
+      {"double_byte_moved_to_the_next_row",
+       25,
+       3,
+       80,
+       "",
+       {kA, "\b", "z", "\r"},
+       "z",
+       {{3, std::string(79, ' ') + "z"}, {4, ""}},
+       {3, 80}},
+      // "x", the first character past column 80, scrolls the window.
+      {"after_the_echo_scrolled",
+       25,
+       25,
+       78,
+       "",
+       {"a", "b", "c", "x", "\b", "\b", "\b", "d", "\r"},
+       "ad",
+       {{24, std::string(77, ' ') + "ad"}, {25, ""}},
+       {24, 80}},
+  };
+  for (const EraseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine.text.Reset();
+    machine.text.SetTextWindow(1, c.windowBottom);
+    machine.text.MoveCursor(c.startRow, c.startColumn);
+    machine.text.PrintText(c.shownBefore);
+    machine.text.MoveCursor(c.startRow, c.startColumn);
+    host.keys.clear();
+    PressKeys(host, c.keys);
+    EXPECT_EQ(machine.ReadLine(), c.line);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(machine.text, row), text) << row;
+    EXPECT_EQ(CursorOf(machine.text), c.cursor);
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_NE(machine.text.cell(c.cursor.row, column).part, CellPart::Right)
+          << "no half of an erased double-byte character is left, column " << column;
+    }
+  }
 }
 
 TEST_F(ReadLineTest, TypedTextOverwritesWhatTheRowShowed) {
@@ -371,36 +438,6 @@ TEST_F(ReadLineTest, BackspaceBackOverTheWrapOfRow25) {
   EXPECT_EQ(RowText(machine.text, 24), "");
   // "c" fills column 80 again; the cursor waits behind it.
   EXPECT_EQ(CursorOf(machine.text), (CursorPosition{25, 80}));
-}
-
-TEST_F(ReadLineTest, BackspaceErasesTheCursorWrapAtColumn80) {
-  machine.text.SetTextWindow(1, 25);
-  machine.text.MoveCursor(3, 79);
-  PressKeys(host, {"a", "b", "\b", "\b", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "");
-  EXPECT_EQ(RowText(machine.text, 3), "");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{3, 79}));
-}
-
-TEST_F(ReadLineTest, BackspaceOverADoubleByteCharacterMovedToTheNextRow) {
-  machine.text.SetTextWindow(1, 25);
-  machine.text.MoveCursor(3, 80);
-  PressKeys(host, {kA, "\b", "z", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "z");
-  EXPECT_EQ(RowText(machine.text, 3), std::string(79, ' ') + "z");
-  EXPECT_EQ(RowText(machine.text, 4), "");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{3, 80}));
-}
-
-TEST_F(ReadLineTest, BackspaceAfterTheEchoScrolledTheWindow) {
-  machine.text.SetTextWindow(1, 25);
-  machine.text.MoveCursor(25, 78);
-  // "x", the first character past column 80, scrolls the window.
-  PressKeys(host, {"a", "b", "c", "x", "\b", "\b", "\b", "d", "\r"});
-  EXPECT_EQ(machine.ReadLine(), "ad");
-  EXPECT_EQ(RowText(machine.text, 24), std::string(77, ' ') + "ad");
-  EXPECT_EQ(RowText(machine.text, 25), "");
-  EXPECT_EQ(CursorOf(machine.text), (CursorPosition{24, 80}));
 }
 
 struct FieldCase {

@@ -21,11 +21,14 @@ TEST(RandomFromClock, SeedBitsOfTheTimeOfDay) {
     uint16_t seedBits;
   } cases[] = {
       {0, 0x0000},          // 00:00:00.00
+      {1, 0x4565},          // 00:00:00.01
       {49, 0x63F6},         // 00:00:00.49; a double-precision quotient would give 0x63F7
       {22'482, 0x5A51},     // 00:03:44.82
       {40'413, 0x026D},     // 00:06:44.13
       {79'990, 0xBFBB},     // 00:13:19.90
+      {123'456, 0x0AAE},    // 00:20:34.56
       {4'320'000, 0x58E5},  // 12:00:00.00
+      {4'320'001, 0x58E5},  // 12:00:00.01: the single quotient rounds to noon's
       {4'320'003, 0x58E4},  // 12:00:00.03; a double-precision quotient would give 0x58E5
       {8'639'999, 0x570A},  // 23:59:59.99
   };

@@ -26,7 +26,11 @@ TEST(RandomQuestions, SinglePrecisionProductOfTheState) {
       {13220446, 1000, 789},  // exact: question 788
       {16777215, 1000, 1000},
       {16777215, 40, 40},
+      {16777215, 1, 1},  // the largest draw never reaches count + 1
       {0, 40, 1},
+      {11837123, 40, 29},
+      {8388608, 0, 1},  // an empty bank always asks entry 1
+      {12582912, 0, 1},
   };
   for (const Case& c : cases) {
     // r = state / 2^24 is exact in single precision.

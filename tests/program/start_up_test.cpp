@@ -4,28 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 
 #include "program/random_generator.h"
 
 namespace tfquiz {
 namespace {
-
-TEST(SeedFromClock, TakesTheTopWordsOfTheWidenedSingle) {
-  struct Case {
-    int32_t centiseconds;
-  };
-  for (int32_t centiseconds : {0, 1, 99, 4'320'000, 4'320'001, 8'639'999, 123'456}) {
-    float seconds = static_cast<float>(centiseconds) / 100.0f;
-    uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(seconds));
-    uint16_t expected = static_cast<uint16_t>((bits >> 48) ^ ((bits >> 32) & 0xFFFF));
-    EXPECT_EQ(SeedBitsFromTimeOfDay(centiseconds), expected) << centiseconds;
-  }
-  // Noon: 43200.0 is 0x40E5180000000000, so the words are 0x40E5 and 0x1800.
-  EXPECT_EQ(SeedBitsFromTimeOfDay(4'320'000), 0x40E5 ^ 0x1800);
-  EXPECT_EQ(SeedBitsFromTimeOfDay(0), 0);
-}
 
 TEST(SeedFromClock, ReplacesOnlyBits8To23) {
   RandomGenerator generator;

@@ -103,21 +103,6 @@ TEST(RandomDraw, GeneratorSequenceFromItsInitialState) {
   }
 }
 
-TEST(RandomDraw, QuestionNumberLiesInOneToCount) {
-  struct Case {
-    float r;
-    int16_t count, expected;
-  } cases[] = {
-      {0.0f, 40, 1},
-      {11837123 / 16777216.0f, 40, 29},
-      {0.999999940395f, 1000, 1000},  // the largest draw never reaches count + 1
-      {0.999999940395f, 1, 1},
-      {0.5f, 0, 1},  // an empty bank always asks entry 1
-      {0.75f, 0, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RandomQuestionNumber(c.r, c.count), c.expected) << c.r;
-}
-
 TEST_F(TestModesTest, RandomTestRunsUntilStopped) {
   program.bank.count = 3;
   for (int i = 0; i < 5; ++i) Answer("1");
