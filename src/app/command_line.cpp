@@ -1,7 +1,8 @@
 #include "app/command_line.h"
 
+#include <array>
 #include <charconv>
-#include <cstdio>
+#include <span>
 
 namespace tfquiz {
 
@@ -18,6 +19,217 @@ bool ParseTwoDigits(std::string_view text, int& value) {
     return false;
   value = (text[0] - '0') * 10 + (text[1] - '0');
   return true;
+}
+
+constexpr int kMaxScale = 16;
+
+// The words of a choice, in the order of their values.
+constexpr std::array<std::string_view, 3> kFrontendWords = {"sdl", "terminal", "headless"};
+constexpr std::array<FrontendChoice, 3> kFrontendValues = {
+    FrontendChoice::Window, FrontendChoice::Terminal, FrontendChoice::Headless};
+constexpr std::array<std::string_view, 3> kAmbiguousWidthWords = {"auto", "narrow", "wide"};
+constexpr std::array<AmbiguousWidth, 3> kAmbiguousWidthValues = {
+    AmbiguousWidth::Ask, AmbiguousWidth::Narrow, AmbiguousWidth::Wide};
+constexpr std::array<std::string_view, 4> kTerminalGraphicsWords = {"auto", "cells", "sixel",
+                                                                    "kitty"};
+constexpr std::array<TerminalGraphics, 4> kTerminalGraphicsValues = {
+    TerminalGraphics::Ask, TerminalGraphics::Cells, TerminalGraphics::Sixel,
+    TerminalGraphics::Kitty};
+
+// How an option takes its value: none (a switch), after "=", after "=" or as the next
+// argument, or one of the words of a choice after "=".
+enum class ValueForm { None, Joined, JoinedOrNext, Choice };
+
+// One row of the help: the option as written there, and what it does (lines joined
+// by '\n', each indented under the first).
+struct HelpRow {
+  std::string_view usage;
+  std::string_view meaning;
+};
+
+struct OptionDeclaration {
+  std::string_view name;
+  ValueForm form;
+  std::span<const std::string_view> choices;  // ValueForm::Choice only
+  // Takes the value (the choice's index for a choice); throws OptionError for a value
+  // it refuses.
+  void (*take)(HostOptions& options, std::string_view value, size_t choice);
+  std::array<HelpRow, 2> help;  // a row without usage is none; a choice's usage is made
+};
+
+std::string Quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+
+// One declaration a host option: its parser, its values and its help stand together.
+constexpr OptionDeclaration kOptions[] = {
+    {"--frontend",
+     ValueForm::Choice,
+     kFrontendWords,
+     [](HostOptions& options, std::string_view, size_t choice) {
+       options.frontend = kFrontendValues[choice];
+     },
+     {{{"",
+        "where to show the machine (default: a\n"
+        "window when a display exists, else the terminal)"}}}},
+    {"--script",
+     ValueForm::Joined,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) {
+       if (value.empty()) throw OptionError("--script needs a file name");
+       options.scriptPath = value;
+       options.frontend = FrontendChoice::Headless;
+     },
+     {{{"--script=FILE", "run headless with the keys and dumps of FILE"}}}},
+    {"--clock",
+     ValueForm::Joined,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) {
+       auto clock = ParseClock(std::string(value));
+       if (!clock) throw OptionError("--clock must be HH:MM:SS.hh, not " + Quoted(value));
+       options.clockCentiseconds = *clock;
+     },
+     {{{"--clock=HH:MM:SS.hh", "time of day at start, headless (default 12:00:00.00)"}}}},
+    {"--drive",
+     ValueForm::Joined,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) {
+       const char letter = value.empty() ? 0 : value[0];
+       if (value.size() < 3 || value[1] != ':' ||
+           !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+         throw OptionError("--drive must be X:DIRECTORY, not " + Quoted(value));
+       }
+       options.drives.emplace_back(static_cast<char>(letter & ~0x20), value.substr(2));
+     },
+     {{{"--drive=X:DIR", "mount host directory DIR as DOS drive X (repeatable)"}}}},
+    {"--scale",
+     ValueForm::Joined,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) {
+       options.scaleToFit = value == "fit";
+       if (options.scaleToFit) {
+         options.scale = 0;
+       } else if (!ParseNumber(value, options.scale) || options.scale < 1 ||
+                  options.scale > kMaxScale) {
+         throw OptionError("--scale must be fit or a whole number from 1 to " +
+                           std::to_string(kMaxScale) + ", not " + Quoted(value));
+       }
+     },
+     {{{"--scale=N",
+        "window size as a multiple of 640x400 (1 to 16, at most\n"
+        "what fits the screen)"},
+       {"--scale=fit", "the picture as large as the window, at any ratio"}}}},
+    {"--fullscreen",
+     ValueForm::None,
+     {},
+     [](HostOptions& options, std::string_view, size_t) { options.fullscreen = true; },
+     {{{"--fullscreen", "start the window in full screen"}}}},
+    {"--mute",
+     ValueForm::None,
+     {},
+     [](HostOptions& options, std::string_view, size_t) { options.mute = true; },
+     {{{"--mute", "no sound; every timing stays the same"}}}},
+    {"--ambiguous-width",
+     ValueForm::Choice,
+     kAmbiguousWidthWords,
+     [](HostOptions& options, std::string_view, size_t choice) {
+       options.ambiguousWidth = kAmbiguousWidthValues[choice];
+     },
+     {{{"",
+        "how wide the terminal draws characters\n"
+        "such as ○ and × (default: asked of the terminal)"}}}},
+    {"--terminal-graphics",
+     ValueForm::Choice,
+     kTerminalGraphicsWords,
+     [](HostOptions& options, std::string_view, size_t choice) {
+       options.terminalGraphics = kTerminalGraphicsValues[choice];
+     },
+     {{{"",
+        "the picture in the terminal:\n"
+        "character cells, or the window's picture as sixel or\n"
+        "kitty images (default: asked of the terminal)"}}}},
+    {"--font-dir",
+     ValueForm::Joined,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) { options.fontDirectory = value; },
+     {{{"--font-dir=DIR", "where the 16-dot fonts and their fonts.dir are"}}}},
+    {"--check",
+     ValueForm::JoinedOrNext,
+     {},
+     [](HostOptions& options, std::string_view value, size_t) { options.checkPath = value; },
+     {{{"--check FILE", "read a question file and report what it holds"}}}},
+    {"--help",
+     ValueForm::None,
+     {},
+     [](HostOptions& options, std::string_view, size_t) { options.help = true; },
+     {{{"--help, --version", "this text, the version"}}}},
+    {"--version",
+     ValueForm::None,
+     {},
+     [](HostOptions& options, std::string_view, size_t) { options.version = true; },
+     {}},
+};
+
+std::string ChoiceWords(std::span<const std::string_view> words, std::string_view separator,
+                        std::string_view lastSeparator) {
+  std::string joined;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) joined += i + 1 == words.size() ? lastSeparator : separator;
+    joined += words[i];
+  }
+  return joined;
+}
+
+void TakeChoice(const OptionDeclaration& option, std::string_view value, HostOptions& options) {
+  for (size_t i = 0; i < option.choices.size(); ++i) {
+    if (option.choices[i] == value) {
+      option.take(options, value, i);
+      return;
+    }
+  }
+  throw OptionError(std::string(option.name) + " must be " +
+                    ChoiceWords(option.choices, ", ", " or ") + ", not " + Quoted(value));
+}
+
+// Takes the option that arguments[at] names, and its value; false when none does.
+bool TakeOption(const std::vector<std::string>& arguments, size_t& at, HostOptions& options) {
+  const std::string_view argument = arguments[at];
+  for (const OptionDeclaration& option : kOptions) {
+    if (argument.substr(0, option.name.size()) != option.name) continue;
+    const std::string_view rest = argument.substr(option.name.size());
+    if (rest.empty()) {
+      if (option.form == ValueForm::None) {
+        option.take(options, "", 0);
+        return true;
+      }
+      if (option.form == ValueForm::JoinedOrNext) {
+        if (at + 1 >= arguments.size())
+          throw OptionError(std::string(option.name) + " needs a file name");
+        option.take(options, arguments[++at], 0);
+        return true;
+      }
+      continue;
+    }
+    if (rest[0] != '=' || option.form == ValueForm::None) continue;
+    if (option.form == ValueForm::Choice) {
+      TakeChoice(option, rest.substr(1), options);
+    } else {
+      option.take(options, rest.substr(1), 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+// "  USAGE  MEANING", the meaning in a column of its own from column 22 on.
+void AppendHelpRow(std::string& text, std::string_view usage, std::string_view meaning) {
+  constexpr size_t kMeaningColumn = 21;
+  std::string line = "  " + std::string(usage);
+  line += line.size() + 1 < kMeaningColumn ? std::string(kMeaningColumn - line.size(), ' ')
+                                           : std::string("  ");
+  for (const char character : meaning) {
+    line += character;
+    if (character == '\n') line += std::string(kMeaningColumn, ' ');
+  }
+  text += line + "\n";
 }
 
 }  // namespace
@@ -38,11 +250,6 @@ std::optional<int32_t> ParseClock(const std::string& text) {
 HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
   HostOptions options;
   size_t at = 0;
-  auto valueOf = [&](const std::string& argument,
-                     const std::string& name) -> std::optional<std::string> {
-    if (argument.rfind(name + "=", 0) == 0) return argument.substr(name.size() + 1);
-    return std::nullopt;
-  };
   for (; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     if (argument == "--") {
@@ -50,75 +257,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
       break;
     }
     if (argument.rfind("--", 0) != 0) break;
-    if (auto value = valueOf(argument, "--frontend")) {
-      if (*value == "sdl")
-        options.frontend = FrontendChoice::Window;
-      else if (*value == "terminal")
-        options.frontend = FrontendChoice::Terminal;
-      else if (*value == "headless")
-        options.frontend = FrontendChoice::Headless;
-      else
-        throw OptionError("--frontend must be sdl, terminal or headless, not '" + *value + "'");
-    } else if (auto script = valueOf(argument, "--script")) {
-      if (script->empty()) throw OptionError("--script needs a file name");
-      options.scriptPath = *script;
-      options.frontend = FrontendChoice::Headless;
-    } else if (auto clockText = valueOf(argument, "--clock")) {
-      auto clock = ParseClock(*clockText);
-      if (!clock) throw OptionError("--clock must be HH:MM:SS.hh, not '" + *clockText + "'");
-      options.clockCentiseconds = *clock;
-    } else if (auto drive = valueOf(argument, "--drive")) {
-      char letter = drive->empty() ? 0 : (*drive)[0];
-      if (drive->size() < 3 || (*drive)[1] != ':' ||
-          !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
-        throw OptionError("--drive must be X:DIRECTORY, not '" + *drive + "'");
-      }
-      options.drives.emplace_back(static_cast<char>(letter & ~0x20), drive->substr(2));
-    } else if (auto scale = valueOf(argument, "--scale")) {
-      options.scaleToFit = *scale == "fit";
-      if (options.scaleToFit) {
-        options.scale = 0;
-      } else if (!ParseNumber(*scale, options.scale) || options.scale < 1 || options.scale > 16) {
-        throw OptionError("--scale must be fit or a whole number from 1 to 16, not '" + *scale +
-                          "'");
-      }
-    } else if (auto width = valueOf(argument, "--ambiguous-width")) {
-      if (*width == "auto")
-        options.ambiguousWidth = AmbiguousWidthChoice::Automatic;
-      else if (*width == "narrow")
-        options.ambiguousWidth = AmbiguousWidthChoice::Narrow;
-      else if (*width == "wide")
-        options.ambiguousWidth = AmbiguousWidthChoice::Wide;
-      else
-        throw OptionError("--ambiguous-width must be auto, narrow or wide, not '" + *width + "'");
-    } else if (auto graphics = valueOf(argument, "--terminal-graphics")) {
-      if (*graphics == "auto")
-        options.terminalGraphics = TerminalGraphicsChoice::Automatic;
-      else if (*graphics == "cells")
-        options.terminalGraphics = TerminalGraphicsChoice::Cells;
-      else if (*graphics == "sixel")
-        options.terminalGraphics = TerminalGraphicsChoice::Sixel;
-      else if (*graphics == "kitty")
-        options.terminalGraphics = TerminalGraphicsChoice::Kitty;
-      else
-        throw OptionError("--terminal-graphics must be auto, cells, sixel or kitty, not '" +
-                          *graphics + "'");
-    } else if (auto directory = valueOf(argument, "--font-dir")) {
-      options.fontDirectory = *directory;
-    } else if (auto checked = valueOf(argument, "--check")) {
-      options.checkPath = *checked;
-    } else if (argument == "--check") {
-      if (at + 1 >= arguments.size()) throw OptionError("--check needs a file name");
-      options.checkPath = arguments[++at];
-    } else if (argument == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (argument == "--mute") {
-      options.mute = true;
-    } else if (argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else {
+    if (!TakeOption(arguments, at, options)) {
       throw OptionError("unknown option '" + argument + "' (try --help)");
     }
   }
@@ -127,44 +266,38 @@ HostOptions ParseHostOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-  return "Usage: tfquiz [HOST OPTIONS] [--] [/DFILE] [/K]\n"
-         "       tfquiz --check FILE\n"
-         "A true/false quiz trainer of the PC-9801: statements from a Shift-JIS\n"
-         "question file (TF.QST), each to be answered 1 (true) or 2 (false).\n"
-         "\n"
-         "DOS command tail (upper-cased, as MS-DOS did):\n"
-         "  /DFILE             the question file, in the directory DAT names; the name\n"
-         "                     follows /D without a blank and runs to the end\n"
-         "  /K                 keep the 8 fixed colours\n"
-         "\n"
-         "Host options:\n"
-         "  --frontend=sdl|terminal|headless  where to show the machine (default: a\n"
-         "                     window when a display exists, else the terminal)\n"
-         "  --script=FILE      run headless with the keys and dumps of FILE\n"
-         "  --clock=HH:MM:SS.hh  time of day at start, headless (default 12:00:00.00)\n"
-         "  --drive=X:DIR      mount host directory DIR as DOS drive X (repeatable)\n"
-         "  --scale=N          window size as a multiple of 640x400 (1 to 16, at most\n"
-         "                     what fits the screen)\n"
-         "  --scale=fit        the picture as large as the window, at any ratio\n"
-         "  --fullscreen       start the window in full screen\n"
-         "  --mute             no sound; every timing stays the same\n"
-         "  --ambiguous-width=auto|narrow|wide  how wide the terminal draws characters\n"
-         "                     such as ○ and × (default: asked of the terminal)\n"
-         "  --terminal-graphics=auto|cells|sixel|kitty  the picture in the terminal:\n"
-         "                     character cells, or the window's picture as sixel or\n"
-         "                     kitty images (default: asked of the terminal)\n"
-         "  --font-dir=DIR     where the 16-dot fonts and their fonts.dir are\n"
-         "  --check FILE       read a question file and report what it holds\n"
-         "  --help, --version  this text, the version\n"
-         "\n"
-         "Keys: menu 1 to 4 (Enter is 1, Q and Esc are 4); answers 1 and 2; Esc or E\n"
-         "after an answer stops the test. F9 turns the sound off and on. Window: F11 or\n"
-         "Alt+Enter full screen, F12 screenshot. Terminal: Ctrl+C ends the program,\n"
-         "Ctrl+Z suspends it.\n"
-         "\n"
-         "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
-         "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"
-         "130 interrupted. More in tfquiz(1).\n";
+  std::string text =
+      "Usage: tfquiz [HOST OPTIONS] [--] [/DFILE] [/K]\n"
+      "       tfquiz --check FILE\n"
+      "A true/false quiz trainer of the PC-9801: statements from a Shift-JIS\n"
+      "question file (TF.QST), each to be answered 1 (true) or 2 (false).\n"
+      "\n"
+      "DOS command tail (upper-cased, as MS-DOS did):\n"
+      "  /DFILE             the question file, in the directory DAT names; the name\n"
+      "                     follows /D without a blank and runs to the end\n"
+      "  /K                 keep the 8 fixed colours\n"
+      "\n"
+      "Host options:\n";
+  for (const OptionDeclaration& option : kOptions) {
+    for (const HelpRow& row : option.help) {
+      if (row.meaning.empty()) continue;
+      const std::string usage =
+          row.usage.empty() ? std::string(option.name) + "=" + ChoiceWords(option.choices, "|", "|")
+                            : std::string(row.usage);
+      AppendHelpRow(text, usage, row.meaning);
+    }
+  }
+  text +=
+      "\n"
+      "Keys: menu 1 to 4 (Enter is 1, Q and Esc are 4); answers 1 and 2; Esc or E\n"
+      "after an answer stops the test. F9 turns the sound off and on. Window: F11 or\n"
+      "Alt+Enter full screen, F12 screenshot. Terminal: Ctrl+C ends the program,\n"
+      "Ctrl+Z suspends it.\n"
+      "\n"
+      "Environment: DAT (question file directory), TFQUIZ_FONT_DIR (fonts).\n"
+      "Exit status: 0 quit, 1 host fault, 2 program error, 3 script ran out,\n"
+      "130 interrupted. More in tfquiz(1).\n";
+  return text;
 }
 
 }  // namespace tfquiz

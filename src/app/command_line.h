@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/terminal/terminal_frontend.h"
+
 namespace tfquiz {
 
 enum class FrontendChoice { Automatic, Window, Terminal, Headless };
-enum class AmbiguousWidthChoice { Automatic, Narrow, Wide };
-enum class TerminalGraphicsChoice { Automatic, Cells, Sixel, Kitty };
 
 struct HostOptions {
   FrontendChoice frontend = FrontendChoice::Automatic;
@@ -23,8 +23,8 @@ struct HostOptions {
   bool scaleToFit = false;  // --scale=fit
   bool fullscreen = false;
   bool mute = false;
-  AmbiguousWidthChoice ambiguousWidth = AmbiguousWidthChoice::Automatic;
-  TerminalGraphicsChoice terminalGraphics = TerminalGraphicsChoice::Automatic;
+  AmbiguousWidth ambiguousWidth = AmbiguousWidth::Ask;
+  TerminalGraphics terminalGraphics = TerminalGraphics::Ask;
   std::optional<std::string> checkPath;
   std::string fontDirectory;
   bool help = false;
@@ -36,7 +36,8 @@ struct OptionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws OptionError with a one-line message for a bad option.
+// Throws OptionError with a one-line message for a bad option. Each option is
+// declared once, in command_line.cpp: its parser, its values and its help.
 HostOptions ParseHostOptions(const std::vector<std::string>& arguments);
 // "HH:MM:SS.hh" to hundredths of a second since midnight.
 std::optional<int32_t> ParseClock(const std::string& text);

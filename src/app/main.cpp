@@ -89,32 +89,6 @@ int RunHeadless(const HostOptions& options, const GlyphSource& glyphs) {
   return RunOnMachine(machine, glyphs, options, environment);
 }
 
-AmbiguousWidth AmbiguousWidthOf(AmbiguousWidthChoice choice) {
-  switch (choice) {
-    case AmbiguousWidthChoice::Narrow:
-      return AmbiguousWidth::Narrow;
-    case AmbiguousWidthChoice::Wide:
-      return AmbiguousWidth::Wide;
-    case AmbiguousWidthChoice::Automatic:
-      break;
-  }
-  return AmbiguousWidth::Ask;
-}
-
-TerminalGraphics TerminalGraphicsOf(TerminalGraphicsChoice choice) {
-  switch (choice) {
-    case TerminalGraphicsChoice::Cells:
-      return TerminalGraphics::Cells;
-    case TerminalGraphicsChoice::Sixel:
-      return TerminalGraphics::Sixel;
-    case TerminalGraphicsChoice::Kitty:
-      return TerminalGraphics::Kitty;
-    case TerminalGraphicsChoice::Automatic:
-      break;
-  }
-  return TerminalGraphics::Ask;
-}
-
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -173,9 +147,9 @@ int Run(const std::vector<std::string>& arguments) {
     }
   }
   try {
-    return RunInTerminal(TerminalSettings{options.mute, AmbiguousWidthOf(options.ambiguousWidth),
-                                          TerminalGraphicsOf(options.terminalGraphics)},
-                         *glyphs, runProgram);
+    return RunInTerminal(
+        TerminalSettings{options.mute, options.ambiguousWidth, options.terminalGraphics}, *glyphs,
+        runProgram);
   } catch (const TerminalUnavailable& unavailable) {
     throw HostFault(unavailable.what());
   }

@@ -209,6 +209,27 @@ TEST(DocHelp, HelpTheManPageAndTheReadmeNameTheSameOptions) {
   }
 }
 
+// The words a choice takes, as the help's table gives them ("--frontend=sdl|terminal|
+// headless"), stand the same in the man page and the README.
+TEST(DocHelp, TheManPageAndTheReadmeGiveEveryChoiceItsWords) {
+  const std::string help = HelpOutput();
+  const std::string manPage = ReadFile(kSourceDirectory / "man" / "tfquiz.1");
+  const std::string readme = ReadFile(kSourceDirectory / "README.md");
+  static const std::regex kChoice(R"(--([a-z-]+)=([a-z]+(?:\|[a-z]+)+))");
+  int choices = 0;
+  for (auto match = std::sregex_iterator(help.begin(), help.end(), kChoice);
+       match != std::sregex_iterator(); ++match, ++choices) {
+    const std::string name = (*match)[1];
+    const std::string words = (*match)[2];
+    std::string inManPage = ".BR \\-\\-" + std::regex_replace(name, std::regex("-"), "\\-") +
+                            "= { " + std::regex_replace(words, std::regex("\\|"), " | ") + " }";
+    std::string inReadme = "--" + name + "=" + std::regex_replace(words, std::regex("\\|"), "\\|");
+    EXPECT_NE(manPage.find(inManPage), std::string::npos) << inManPage;
+    EXPECT_NE(readme.find(inReadme), std::string::npos) << inReadme;
+  }
+  EXPECT_GT(choices, 0) << "the help shows no choice";
+}
+
 // groff finds what man(1) would show wrongly: unknown macros, bad escapes, lines it
 // cannot fill.
 TEST(DocManPage, FormatsWithoutWarnings) {
