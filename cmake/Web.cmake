@@ -12,6 +12,7 @@ file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/program/*.cpp
      ${CMAKE_SOURCE_DIR}/src/host/dos/*.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/typed_keys.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/text/utf8.cpp
      ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp
      ${CMAKE_SOURCE_DIR}/src/app/run_program.cpp
      ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)

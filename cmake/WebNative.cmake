@@ -8,8 +8,7 @@ set(TF_WEB_BAKED_DIR ${CMAKE_BINARY_DIR}/web-baked)
 add_executable(tf_bake_glyph_table ${TF_WEB_SOURCE_DIR}/bakers/bake_glyph_table.cpp
                                    ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp)
 target_link_libraries(tf_bake_glyph_table PRIVATE tf_host tf_machine)
-add_executable(tf_bake_cp932_tables ${TF_WEB_SOURCE_DIR}/bakers/bake_cp932_tables.cpp
-                                    ${TF_WEB_SOURCE_DIR}/utf8.cpp)
+add_executable(tf_bake_cp932_tables ${TF_WEB_SOURCE_DIR}/bakers/bake_cp932_tables.cpp)
 target_link_libraries(tf_bake_cp932_tables PRIVATE tf_host tf_machine)
 
 add_custom_command(OUTPUT ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
@@ -26,7 +25,6 @@ add_custom_target(web_baked DEPENDS ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
 
 add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp
                                  ${TF_WEB_SOURCE_DIR}/cp932_codec.cpp
-                                 ${TF_WEB_SOURCE_DIR}/utf8.cpp
                                  ${TF_WEB_SOURCE_DIR}/browser_keys.cpp
                                  ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
 target_include_directories(tf_web_native PUBLIC ${CMAKE_SOURCE_DIR}/src)

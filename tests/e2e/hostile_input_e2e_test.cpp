@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {
@@ -67,13 +68,12 @@ int ColumnAt(const std::string& row, size_t at) {
   int column = 1;
   size_t i = 0;
   while (i < at && i < row.size()) {
-    const auto lead = static_cast<unsigned char>(row[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned code = lead;
-    if (length == 3) {
-      code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(row[i + 1]) & 0x3Fu) << 6) |
-             (static_cast<unsigned char>(row[i + 2]) & 0x3Fu);
+    const auto character = NextCodePoint(std::string_view(row).substr(i));
+    if (!character) {
+      ADD_FAILURE() << "a dump that is not UTF-8: " << row;
+      break;
     }
+    const auto [code, length] = *character;
     const bool halfWidth = length == 1 || (code >= 0xFF61 && code <= 0xFF9F);
     column += halfWidth ? 1 : 2;
     i += length;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/text/utf8.h"
+
 namespace tfquiz {
 
 namespace {
@@ -25,34 +27,9 @@ locale_t Utf8CharacterLocale() {
 }  // namespace
 
 long DecodeOneUtf8(std::string_view utf8) {
-  if (utf8.empty()) return -1;
-  const auto lead = static_cast<uint8_t>(utf8[0]);
-  size_t length;
-  long code;
-  if (lead < 0x80) {
-    length = 1;
-    code = lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return -1;
-  }
-  if (utf8.size() != length) return -1;
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<uint8_t>(utf8[i]);
-    if ((byte & 0xC0) != 0x80) return -1;
-    code = (code << 6) | (byte & 0x3F);
-  }
-  static constexpr long kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-  return code;
+  const auto character = NextCodePoint(utf8);
+  if (!character || character->second != utf8.size()) return -1;
+  return static_cast<long>(character->first);
 }
 
 int TerminalColumns(std::string_view utf8) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frontends/web/cp932_tables.h"
-#include "frontends/web/utf8.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 namespace {

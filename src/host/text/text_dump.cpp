@@ -1,6 +1,7 @@
 #include "host/text/text_dump.h"
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 
@@ -21,9 +22,9 @@ std::string CellUtf8(const TextCell& cell) {
   if (byte >= 0x20 && byte < 0x7F) return std::string(1, static_cast<char>(byte));
   if (byte >= 0xA1 && byte <= 0xDF) {
     // Half-width katakana, U+FF61 to U+FF9F.
-    const unsigned code = 0xFF61 + (byte - 0xA1);
-    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (code & 0x3F))};
+    std::string utf8;
+    AppendUtf8(utf8, 0xFF61 + (byte - 0xA1));
+    return utf8;
   }
   return " ";
 }

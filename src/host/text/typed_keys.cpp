@@ -3,30 +3,20 @@
 #include <optional>
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
-namespace {
-
-// The length of the UTF-8 sequence that starts with lead; 0 for a byte that starts none.
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-}  // namespace
 
 std::vector<std::string> TypedKeys(std::string_view utf8) {
   std::vector<std::string> keys;
   size_t at = 0;
   while (at < utf8.size()) {
-    size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[at]));
-    if (length == 0 || at + length > utf8.size()) {
+    const auto decoded = NextCodePoint(utf8.substr(at));
+    if (!decoded) {
       ++at;
       continue;
     }
+    const size_t length = decoded->second;
     std::optional<std::string> character = Utf8ToShiftJis(utf8.substr(at, length));
     at += length;
     if (!character || character->empty()) continue;

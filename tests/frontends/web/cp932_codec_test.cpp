@@ -7,22 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 namespace {
 
 std::string Utf8Of(uint32_t codePoint) {
   std::string utf8;
-  if (codePoint < 0x80) {
-    utf8 += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    utf8 += static_cast<char>(0xC0 | codePoint >> 6);
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | codePoint >> 12);
-    utf8 += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
+  AppendUtf8(utf8, codePoint);
   return utf8;
 }
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/web/utf8.h"
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 
 namespace {
 

@@ -1,23 +1,27 @@
-#include "frontends/web/utf8.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 
-void AppendUtf8(std::string& out, uint16_t codePoint) {
+void AppendUtf8(std::string& out, uint32_t codePoint) {
   if (codePoint < 0x80) {
     out += static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
     out += static_cast<char>(0xC0 | codePoint >> 6);
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
+  } else if (codePoint < 0x10000) {
     out += static_cast<char>(0xE0 | codePoint >> 12);
+    out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | codePoint >> 18);
+    out += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
 }
 
-// The character at the front of utf8 and its length in bytes; nothing for a sequence
-// that is not well-formed UTF-8 (overlong forms and surrogates included).
 std::optional<std::pair<uint32_t, size_t>> NextCodePoint(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
   auto byte = [&utf8](size_t at) { return static_cast<uint8_t>(utf8[at]); };
   uint8_t lead = byte(0);
   size_t length = lead < 0x80   ? 1
@@ -36,6 +40,15 @@ std::optional<std::pair<uint32_t, size_t>> NextCodePoint(std::string_view utf8) 
   if (codePoint < kSmallestOfLength[length] || codePoint > 0x10FFFF) return std::nullopt;
   if (codePoint >= 0xD800 && codePoint < 0xE000) return std::nullopt;
   return std::pair{codePoint, length};
+}
+
+std::optional<size_t> FirstInvalidUtf8(std::string_view utf8) {
+  for (size_t at = 0; at < utf8.size();) {
+    const auto character = NextCodePoint(utf8.substr(at));
+    if (!character) return at;
+    at += character->second;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tfquiz
