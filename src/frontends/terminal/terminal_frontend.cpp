@@ -46,7 +46,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
 
   // Torn down in the reverse order: the terminal is given back first, then the sound
-  // stops (its callback reads the machine's queue), then the machine goes.
+  // stops (the machine's queue feeds its callback), then the machine goes.
   BeeperAudio* audioOutput = nullptr;
   TerminalHost host(
       depth, [&audioOutput] { return audioOutput ? audioOutput->Now() : 0; },

@@ -1,6 +1,7 @@
 #pragma once
-// The beeper on the host's sound device: an SDL audio callback that plays the sound
-// queue's timeline as a square wave, and the machine clock that goes with it.
+// The beeper on the host's sound device: an SDL audio callback that plays, as a square
+// wave, the entries of the sound queue that the program's thread hands it through a
+// ring, and the machine clock that goes with it.
 
 #include <memory>
 #include <ostream>

@@ -1,6 +1,7 @@
 #pragma once
 // Conversion between the host's UTF-8 and the machine's Shift-JIS (code page 932,
-// where 0x5C is a backslash), through glibc iconv. Only the host edge uses this.
+// where 0x5C is a backslash): natively through glibc iconv, in the page through tables
+// baked from it at build time. Only the host edge uses this.
 
 #include <optional>
 #include <string>
