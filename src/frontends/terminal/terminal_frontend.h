@@ -4,8 +4,8 @@
 // keyboard from raw terminal input.
 
 #include <functional>
-#include <stdexcept>
 
+#include "frontends/terminal/terminal_session.h"
 #include "machine/font/glyph_source.h"
 #include "machine/machine.h"
 
@@ -23,11 +23,6 @@ struct TerminalSettings {
   bool mute = false;
   AmbiguousWidth ambiguousWidth = AmbiguousWidth::Ask;
   TerminalGraphics graphics = TerminalGraphics::Ask;
-};
-
-// Standard input or output is not a terminal; nothing was changed.
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
 };
 
 // Takes over the terminal (raw mode, alternate screen), builds a machine on it and

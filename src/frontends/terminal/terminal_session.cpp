@@ -14,8 +14,8 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <string>
 
-#include "frontends/terminal/terminal_frontend.h"
 #include "host/signals/signal_pipe.h"
 #include "host/signals/termination_deadline.h"
 #include "machine/exit_status.h"
@@ -198,10 +198,12 @@ int ExitStatusForSignal(int signal) {
 
 TerminalSession::TerminalSession() {
   assert(!g_sessionExists && "one terminal session at a time");
-  g_sessionExists = true;
   g_session = SessionState{};
-  if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0)
-    std::memset(&g_session.cooked, 0, sizeof g_session.cooked);
+  if (tcgetattr(STDIN_FILENO, &g_session.cooked) != 0) {
+    throw TerminalUnavailable(std::string("cannot read the terminal's modes: ") +
+                              std::strerror(errno));
+  }
+  g_sessionExists = true;
   g_session.raw = RawModes(g_session.cooked);
   // A host without a pipe to give: a signal then ends the program through the deadline.
   OpenSignalPipe(g_session.signalPipe, SignalPipeReading::NonBlocking);

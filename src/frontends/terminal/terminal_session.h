@@ -5,6 +5,7 @@
 // signal, a stop (the terminal is handed back and taken again on continue).
 
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -20,10 +21,17 @@ struct TerminalSize {
   int heightPx = 0;
 };
 
+// Standard input or output is not a terminal, or its modes cannot be read; nothing
+// was changed.
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class TerminalSession {
  public:
   // Standard input and output must be terminals (the caller checks); throws
-  // TerminalUnavailable, changing nothing, when their modes cannot be read. Messages written
+  // TerminalUnavailable, changing nothing, when their modes cannot be read, since the
+  // modes read at start are the ones given back at the end. Messages written
   // to a terminal standard error while the session runs are kept and shown after it,
   // on the restored screen.
   TerminalSession();
