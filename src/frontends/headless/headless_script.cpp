@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 #include "machine/key_codes.h"
 
 namespace tfquiz {
@@ -48,12 +50,12 @@ std::string KeyBytes(std::string_view token, int line) {
   Fail(line, "unknown key '" + std::string(token) + "'");
 }
 
-// One key per character of UTF-8 text, each as its Shift-JIS bytes.
+// One key per character of UTF-8 text (the line was found well-formed), each as its
+// Shift-JIS bytes.
 void AddTypedKeys(std::string_view text, int line, std::vector<ScriptItem>& items) {
   size_t at = 0;
   while (at < text.size()) {
-    auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t length = NextCodePoint(text.substr(at))->second;
     std::string_view character = text.substr(at, length);
     auto bytes = Utf8ToShiftJis(character);
     if (!bytes || bytes->empty())
@@ -94,6 +96,12 @@ std::vector<ScriptItem> ParseScript(std::string_view text) {
     if (words.empty() || words[0][0] == '#') {
       if (end == text.size()) break;
       continue;
+    }
+    if (const std::optional<size_t> bad = FirstInvalidUtf8(content)) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<uint8_t>(content[*bad]);
+      Fail(line, std::string("is not UTF-8 (byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] +
+                     " at column " + std::to_string(*bad + 1) + ")");
     }
     std::string_view command = words[0];
     if (command == "key") {

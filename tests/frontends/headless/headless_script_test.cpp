@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptItemsTest, ::testing::ValuesIn(kItemCases)
 struct ErrorCase {
   const char* name;
   std::string script;
-  int line;  // the line the error names
+  int line;               // the line the error names
+  const char* says = "";  // and what the message says of it, where that matters
 };
 
 class ScriptErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -119,6 +120,7 @@ TEST_P(ScriptErrorTest, LineIsRefusedByNumber) {
   } catch (const ScriptError& error) {
     const std::string prefix = "script line " + std::to_string(c.line) + ": ";
     EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+    EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
   }
 }
 
@@ -132,7 +134,14 @@ const ErrorCase kErrorCases[] = {
     {"double_byte_is_not_a_key_name", "key 真", 1},
     {"control_character_is_not_a_key_name", "key \x7F", 1},
     {"type_without_text", "type", 1},
-    {"type_without_shift_jis_form", "type a\xF0\x9F\x8E\x89", 1},
+    {"type_without_shift_jis_form", "type a\xF0\x9F\x8E\x89", 1, "has no Shift-JIS form"},
+    // A line that is not UTF-8 is named as such, whatever its item.
+    {"type_not_utf8",
+     "type \x80"
+     "A",
+     1, "is not UTF-8 (byte 0x80 at column 6)"},
+    {"type_cut_short", "type a\xE7\x9C", 1, "is not UTF-8 (byte 0xE7 at column 7)"},
+    {"key_line_not_utf8", "screen\nkey 1 \xFF", 2, "is not UTF-8 (byte 0xFF at column 7)"},
     {"wait_without_seconds", "wait", 1},
     {"wait_negative", "wait -1", 1},
     {"wait_not_a_number", "wait soon", 1},
