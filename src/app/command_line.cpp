@@ -155,7 +155,9 @@ constexpr OptionDeclaration kOptions[] = {
      ValueForm::JoinedOrNext,
      {},
      [](HostOptions& options, std::string_view value, size_t) { options.checkPath = value; },
-     {{{"--check FILE", "read a question file and report what it holds"}}}},
+     {{{"--check FILE",
+        "read a question file (- for standard input) and report\n"
+        "what it holds"}}}},
     {"--help",
      ValueForm::None,
      {},

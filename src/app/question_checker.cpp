@@ -1,16 +1,11 @@
 #include "app/question_checker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "host/dos/host_error.h"
+#include "app/checked_file_source.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
 #include "machine/run_time_error.h"
@@ -25,57 +20,6 @@ namespace {
 
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 constexpr size_t kQuotedAnswerBytes = 24;  // how much of a strange answer a warning shows
-
-// A question file on the host, opened as the program opens one that its path lookup
-// found: only a regular file is read (a device or a FIFO is refused with 75 before it
-// is opened, so that nothing blocks), and host errors become the same error numbers.
-class HostFileSource final : public ByteSource {
- public:
-  explicit HostFileSource(const std::string& path) {
-    if (path.empty()) RaiseError(error::kBadFileNameOrNumber);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) RaiseError(LookupErrorNumber(errno, path));
-    if (!S_ISREG(status.st_mode)) RaiseError(error::kPathFileAccessError);
-    // Non-blocking, so that a FIFO swapped in after the lookup cannot hang the open.
-    do {
-      descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (descriptor_ < 0 && errno == EINTR);
-    if (descriptor_ < 0) RaiseError(LookupErrorNumber(errno, path));
-    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-      close(descriptor_);
-      RaiseError(error::kPathFileAccessError);
-    }
-    const int flags = fcntl(descriptor_, F_GETFL);
-    if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  ~HostFileSource() override { close(descriptor_); }
-  HostFileSource(const HostFileSource&) = delete;
-  HostFileSource& operator=(const HostFileSource&) = delete;
-
-  size_t Read(uint8_t* buffer, size_t size) override {
-    for (;;) {
-      const ssize_t got = read(descriptor_, buffer, size);
-      if (got >= 0) return static_cast<size_t>(got);
-      if (errno == EINTR) continue;
-      RaiseError(error::kDeviceIoError);
-    }
-  }
-
- private:
-  static int16_t LookupErrorNumber(int hostError, const std::string& path) {
-    if (hostError != ENOENT) return DosErrorForHostError(hostError);
-    // DOS tells a missing file from a missing directory on its way.
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return DosErrorForHostError(hostError);
-    struct stat status {};
-    const std::string parent = path.substr(0, slash);
-    const bool parentIsDirectory = stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    return DosErrorForHostError(hostError,
-                                parentIsDirectory ? HostLookup::File : HostLookup::Directory);
-  }
-
-  int descriptor_ = -1;
-};
 
 struct QuestionTrace {
   TextFieldInfo text;
@@ -418,8 +362,8 @@ std::string_view ErrorMeaning(int16_t errorNumber) {
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err) {
   return CheckLoaded(
       [&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
-        HostFileSource file(hostPath);
-        LoadQuestionsFrom(file, bank, count, trace);
+        std::unique_ptr<ByteSource> file = OpenCheckedFile(hostPath);
+        LoadQuestionsFrom(*file, bank, count, trace);
       },
       out, err);
 }

@@ -12,8 +12,9 @@
 
 namespace tfquiz {
 
-// Loads the host file at hostPath and writes one line per question to out, warnings
-// and a failure to err. Returns the exit status: 0 loaded, 1 failed.
+// Loads the host file at hostPath ("-": standard input) and writes one line per
+// question to out, warnings and a failure to err. Returns the exit status: 0 loaded,
+// 1 failed.
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err);
 
 // The same for bytes from any source.

@@ -18,10 +18,10 @@ namespace {
 constexpr double kChoiceEchoSeconds = 0.1;
 constexpr int kFileRow = 25;
 constexpr int kFileColumn = 13;
-// The blanks behind a new file name reach at most this far: a character in column 80
-// of the bottom row leaves the cursor waiting to scroll the screen, and one more
-// scrolls it.
-constexpr int kLastBlankedColumn = 79;
+// The blanks behind a new file name reach at most the end of the row: a character in
+// column 80 leaves the wrap waiting, and the next move of the cursor drops it, so only
+// one more would scroll the screen.
+constexpr int kLastBlankedColumn = 80;
 
 void SetRasterLinesPerRow(Machine& machine, uint8_t linesMinusOne) {
   machine.Out(port::kGraphicsControllerCommand, port_value::kCursorAndCharacterForm);
@@ -58,7 +58,7 @@ void DrawTitleScreen(Program& program, std::string_view title) {
 }
 
 // 20 blanks, or as many as cover the rest of a longer old name, so that no end of it
-// stays behind the new one; but never past column 79, so that the row never scrolls.
+// stays behind the new one; but never past column 80, so that the row never scrolls.
 std::string BlanksBehindFileName(size_t newPathBytes, size_t oldPathBytes) {
   constexpr size_t kRowBytes = kLastBlankedColumn - kFileColumn + 1;
   size_t shownBytes = std::max(newPathBytes + 20, oldPathBytes);

@@ -1,6 +1,7 @@
 // What the documentation promises, checked against the real program: every example
 // file of the guide for question authors, converted the way the guide says, gives
-// the `--check` report printed in the guide; `--help` fits a terminal and names the
+// the `--check` report printed in the guide, also piped into the checker as the README
+// and the man page show; `--help` fits a terminal and names the
 // same options as the man page and the README.
 
 #include <gtest/gtest.h>
@@ -114,6 +115,36 @@ TEST(DocExamples, EachExampleConvertedAsTheGuideSaysGivesTheReportOfItsExpectedF
     EXPECT_EQ(run.status, expected.status);
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.err, expected.err);
+  }
+}
+
+// The README and the man page show a file checked while it is converted, through a
+// pipe into `--check -`: for every example it gives the report of the converted file.
+const char kPipedCheck[] = "iconv -f UTF-8 -t CP932 quiz.txt | sed 's/$/\\r/' | tfquiz --check -";
+
+// Roff source as its reader sees it, for the escapes the man page's examples use.
+std::string UnescapeRoff(std::string text) {
+  return Replace(Replace(Replace(text, "\\-", "-"), "\\(aq", "'"), "\\e", "\\");
+}
+
+TEST(DocExamples, TheDocumentedPipeIntoTheCheckerGivesTheReportOfTheConvertedFile) {
+  EXPECT_NE(ReadFile(kSourceDirectory / "README.md").find(kPipedCheck), std::string::npos);
+  EXPECT_NE(UnescapeRoff(ReadFile(kSourceDirectory / "man" / "tfquiz.1")).find(kPipedCheck),
+            std::string::npos);
+  for (const Example& example : Examples()) {
+    if (example.conversion != kConversion) continue;
+    SCOPED_TRACE(example.name);
+    TemporaryDirectory directory;
+    const std::string command =
+        "cd '" + directory.path().string() + "' && " +
+        Replace(Replace(kPipedCheck, "quiz.txt", "'" + example.source.string() + "'"), "tfquiz",
+                std::string("'") + TF_BINARY + "'") +
+        " > out 2> err; echo $? > status";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const ExpectedReport expected = ReadExpected(kExamplesDirectory / (example.name + ".expected"));
+    EXPECT_EQ(std::stoi(ReadFile(directory.path() / "status")), expected.status);
+    EXPECT_EQ(ReadFile(directory.path() / "out"), expected.out);
+    EXPECT_EQ(ReadFile(directory.path() / "err"), expected.err);
   }
 }
 

@@ -105,16 +105,35 @@ TEST(TitleEndToEnd, TypedNamesOfEveryLengthUpToTheRowLeaveTheTitleInPlace) {
 }
 
 TEST(TitleEndToEnd, ShorterNameLeavesNothingOfTheOldOne) {
-  TemporaryDirectory directory;
-  // The path shown first is DAT's directory and TF.QST: 45 bytes, to column 57.
-  const std::string dat = "C:\\QUESTIONS\\SCIENCE\\PHYSICS\\MECHANICS";
-  directory.Write("script", "screen\nkey 3\ntype AB\nkey Enter\nscreen\nkey 4\n");
-  ProgramRun run = RunTfquiz({"--script=script", "--mute"}, directory.path(), {"DAT=" + dat});
-  ASSERT_EQ(run.status, 0) << run.err;
-  std::vector<Dump> screens = Screens(run);
-  ASSERT_EQ(screens.size(), 2u) << run.out;
-  EXPECT_EQ(screens[0].lines[24], "  ファイル：" + dat + "\\TF.QST");
-  EXPECT_EQ(screens[1].lines[24], "  ファイル：AB");
+  // The blanks behind the new name reach as far as the old name did, column 80
+  // included, and the bottom row never scrolls the title away.
+  const std::string fullRow(68, 'N');  // from column 13 to column 80
+  struct Case {
+    const char* what;
+    std::string dat;                 // the directory in front of TF.QST, shown first
+    std::vector<std::string> typed;  // names typed one after another, the last shown
+  } cases[] = {
+      {"to column 57", "C:\\QUESTIONS\\SCIENCE\\PHYSICS\\MECHANICS", {"AB"}},
+      {"to column 79", std::string(60, 'D'), {"AB"}},
+      {"to column 80", std::string(61, 'D'), {"AB"}},
+      {"a typed name to column 80", "", {fullRow, "AB"}},
+      {"a typed name to column 80, then one to column 60", "", {fullRow, std::string(48, 'M')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory directory;
+    std::string script;
+    for (const std::string& name : c.typed) script += "key 3\ntype " + name + "\nkey Enter\n";
+    directory.Write("script", script + "screen\nkey 4\n");
+    ProgramRun run = RunTfquiz({"--script=script", "--mute"}, directory.path(), {"DAT=" + c.dat});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<Dump> screens = Screens(run);
+    ASSERT_EQ(screens.size(), 1u) << run.out;
+    EXPECT_EQ(screens[0].lines[24], "  ファイル：" + c.typed.back());
+    EXPECT_EQ(screens[0].lines[0], kCreditLine);
+    EXPECT_EQ(screens[0].lines[22], kMenuLine);
+    EXPECT_EQ(screens[0].lines[23], "");
+  }
 }
 
 }  // namespace

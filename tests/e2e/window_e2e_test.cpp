@@ -990,5 +990,94 @@ TEST_F(WindowEndToEnd, AWindowDestroyedFromOutsideEndsTheProgramAsAClose) {
   EXPECT_EQ(program.err().find("X Error"), std::string::npos) << program.err();
 }
 
+// A keyboard layout's keys at the menu and the prompt, which take only their keys:
+// what a press means is the character that the layout gives it with its modifiers.
+struct LayoutKeys {
+  const char* layout;                    // for setxkbmap
+  std::vector<std::string> notChoices;   // xdotool key names that type no menu key
+  std::vector<std::string> chooseFull;   // those that type 1 on the menu
+  std::vector<std::string> notAnswers;   // nor an answer at the prompt
+  std::vector<std::string> answerFalse;  // those that type 2 at the prompt
+};
+
+class WindowLayoutEndToEnd : public WindowEndToEnd {
+ protected:
+  void SetLayout(const char* layout) {
+    pid_t child = StartChild({"setxkbmap", "-display", display_->name(), layout}, {}, {}, {}, {});
+    ASSERT_EQ(WaitForChild(child, kPictureTimeout), 0) << "setxkbmap " << layout;
+  }
+
+  // Ignored keys first, then the keys that act; the window must show at each step what
+  // the harness shows for the keys the layout types.
+  void ExpectLayoutKeys(const LayoutKeys& keys) {
+    if (!OnPath("setxkbmap")) GTEST_SKIP() << "needs setxkbmap";
+    SetLayout(keys.layout);
+    // Question 1 is false: 2 is the right answer.
+    directory_.Write("Q.QST", ShiftJis("月は西から昇る。,2\r\n富士山は日本一高い山である。,1\r\n"));
+    ProgramRun headless = RunHeadless(
+        "snapshot menu.png\n"
+        "key 3\ntype Q.QST\nkey Enter\nsnapshot file.png\n"
+        "key 1\nsnapshot question.png\n"
+        "key 2\nsnapshot right.png\n"
+        "key Esc\nsnapshot results.png\n"
+        "key Enter\nsnapshot menu-again.png\n"
+        "key Esc\n");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+
+    WindowProgram& program = StartWindow({"--scale=1"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+    ASSERT_NE(window_, 0u);
+    auto press = [&](const std::vector<std::string>& names) {
+      for (const std::string& name : names) program.Key(name);
+    };
+    // A misread one would start a test, change the file (3 taken into the name) or quit.
+    press(keys.notChoices);
+    program.Key("3");
+    program.Type("Q.QST");
+    program.Key("Return");
+    EXPECT_EQ(WaitForPicture("file.png", 1), "");
+    press(keys.chooseFull);
+    EXPECT_EQ(WaitForPicture("question.png", 1), "");
+    // A misread one would answer 1, wrong.
+    press(keys.notAnswers);
+    press(keys.answerFalse);
+    EXPECT_EQ(WaitForPicture("right.png", 1), "");
+    program.Key("Escape");
+    EXPECT_EQ(WaitForPicture("results.png", 1), "");
+    program.Key("Return");
+    EXPECT_EQ(WaitForPicture("menu-again.png", 1), "");
+    program.Key("Escape");
+    EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  }
+};
+
+// Shift+1 to Shift+4 are ! @ # $ on a US keyboard; the keypad types digits with Num
+// Lock on, and moves without it.
+TEST_F(WindowLayoutEndToEnd, UsLayoutShiftedDigitsAreTheirSymbolsAndTheKeypadDigitsNeedNumLock) {
+  ExpectLayoutKeys({"us",
+                    {"shift+1", "shift+2", "shift+4", "shift+3", "KP_End", "KP_Down"},
+                    {"Num_Lock", "KP_End"},
+                    {"shift+1", "shift+2"},
+                    {"KP_Down", "Num_Lock"}});
+}
+
+// On a Japanese keyboard Shift+2 is " and the others as on a US one.
+TEST_F(WindowLayoutEndToEnd, JapaneseLayoutShiftedDigitsAreTheirSymbols) {
+  ExpectLayoutKeys({"jp",
+                    {"shift+1", "shift+2", "shift+4", "shift+3", "shift+6"},
+                    {"1"},
+                    {"shift+1", "shift+2"},
+                    {"Num_Lock", "KP_Down", "Num_Lock"}});
+}
+
+// On a French keyboard the digits are the shifted level of their keys: the layout
+// decides, not the Shift key.
+TEST_F(WindowLayoutEndToEnd, FrenchLayoutTypesTheDigitsWithShift) {
+  ExpectLayoutKeys({"fr",
+                    {"ampersand", "eacute", "apostrophe", "quotedbl"},
+                    {"shift+ampersand"},
+                    {"ampersand", "eacute"},
+                    {"shift+eacute"}});
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

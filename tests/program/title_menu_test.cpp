@@ -185,17 +185,18 @@ TEST_F(TitleMenuTest, FileChangeTakesTheTypedNameAndShowsItWith20Blanks) {
   }
 }
 
-TEST_F(TitleMenuTest, ShorterNameBlanksWhatTheOldOneCoveredUpToColumn79) {
+TEST_F(TitleMenuTest, ShorterNameBlanksWhatTheOldOneCoveredUpToColumn80) {
   struct Case {
     size_t oldPathBytes;
     std::string typed;
   } cases[] = {
-      {35, "AB"},                 // the old name ends 13 columns behind the new name's 20 blanks
-      {67, "AB"},                 // it ends in column 79
-      {68, "AB"},                 // it fills the row
-      {67, ""},                   // an empty answer keeps the old name, and 20 blanks would scroll
-      {6, std::string(48, 'N')},  // 20 blanks would fill column 80
-      {6, std::string(50, 'N')},  // 20 blanks would go past it
+      {35, "AB"},                  // the old name ends 13 columns behind the new name's 20 blanks
+      {67, "AB"},                  // it ends in column 79
+      {68, "AB"},                  // it fills the row
+      {68, ""},                    // an empty answer keeps the old name, and 20 blanks would scroll
+      {6, std::string(48, 'N')},   // 20 blanks fill column 80
+      {6, std::string(50, 'N')},   // 20 blanks would go past it
+      {68, std::string(68, 'N')},  // the new name fills the row: no blank behind it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.oldPathBytes << " " << c.typed.size());
@@ -211,15 +212,12 @@ TEST_F(TitleMenuTest, ShorterNameBlanksWhatTheOldOneCoveredUpToColumn79) {
       if (!host.keys.empty()) return;  // only at the final choice
       EXPECT_EQ(machine.text.scrollCount(), 0u);
       EXPECT_EQ(Row(1), std::string(22, ' ') + "Ｑ．Ｚ．Ｘ．　Ｗｏｒｋｓｈｏｐ  2000");
-      // Columns 13 to 79: the name, then blanks.
-      for (int column = 13; column <= 79; ++column) {
+      // Columns 13 to 80: the name, then blanks; nothing of the old name.
+      for (int column = 13; column <= 80; ++column) {
         size_t index = static_cast<size_t>(column - 13);
         char shown = index < expectedPath.size() ? expectedPath[index] : ' ';
         EXPECT_EQ(machine.text.cell(25, column).first, static_cast<uint8_t>(shown)) << column;
       }
-      // The blanks never write column 80: what the old name left there stays.
-      char column80 = c.oldPathBytes >= 68 ? 'T' : ' ';
-      EXPECT_EQ(machine.text.cell(25, 80).first, static_cast<uint8_t>(column80));
       checked = true;
     };
     host.PressLater("4");

@@ -97,6 +97,11 @@ void HeadlessHost::KeyWait(Machine& machine, TimeNs deadlineNs) {
     ++next_;
     if (item.kind == ScriptItem::Kind::Key) {
       machine.keyboard.Press(item.keyBytes);
+      // Keys typed ahead: in the buffer before the program reads the first of them.
+      while (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::Key &&
+             items_[next_].withPrevious) {
+        machine.keyboard.Press(items_[next_++].keyBytes);
+      }
       return;
     }
     Dump(machine, item);

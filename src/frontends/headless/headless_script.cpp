@@ -104,10 +104,11 @@ std::vector<ScriptItem> ParseScript(std::string_view text) {
                      " at column " + std::to_string(*bad + 1) + ")");
     }
     std::string_view command = words[0];
-    if (command == "key") {
-      if (words.size() < 2) Fail(line, "key needs at least one key");
+    if (command == "key" || command == "keys") {
+      if (words.size() < 2) Fail(line, std::string(command) + " needs at least one key");
       for (size_t i = 1; i < words.size(); ++i) {
-        items.push_back({ScriptItem::Kind::Key, KeyBytes(words[i], line), 0, "", line});
+        items.push_back({ScriptItem::Kind::Key, KeyBytes(words[i], line), 0, "", line,
+                         command == "keys" && i > 1});
       }
     } else if (command == "type") {
       size_t start = content.find("type") + 4;

@@ -1,6 +1,7 @@
 #include "frontends/sdl/key_mapping.h"
 
 #include "host/text/host_text.h"
+#include "host/text/typed_keys.h"
 #include "machine/key_codes.h"
 
 namespace tfquiz {
@@ -10,8 +11,9 @@ bool IsEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
 }
 
-// The ASCII character a key types when text input is off.
+// The ASCII character a key types when text input is off and the layout is unknown.
 std::optional<std::string> TypedCharacter(SDL_Keycode key, Uint16 modifiers) {
+  if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
   if (key >= SDLK_a && key <= SDLK_z) {
     bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
     return std::string(1, static_cast<char>(upper ? key - SDLK_a + 'A' : key));
@@ -19,18 +21,28 @@ std::optional<std::string> TypedCharacter(SDL_Keycode key, Uint16 modifiers) {
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9 && (modifiers & KMOD_NUM))
     return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
   if (key == SDLK_KP_0 && (modifiers & KMOD_NUM)) return "0";
+  if (modifiers & (KMOD_SHIFT | KMOD_MODE)) return std::nullopt;
   if (key >= SDLK_SPACE && key < SDLK_DELETE) return std::string(1, static_cast<char>(key));
   return std::nullopt;
 }
 
+// The one key of a layout's text; nothing when it types no key of the machine's.
+std::optional<std::string> LayoutKey(std::string_view layoutText) {
+  std::vector<std::string> keys = TypedKeys(layoutText);
+  if (keys.size() != 1) return std::nullopt;
+  return keys.front();
+}
+
 }  // namespace
 
-std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys) {
+std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys,
+                                        std::optional<std::string_view> layoutText) {
   if (WindowActionFor(key, modifiers) != WindowKeyAction::None) return std::nullopt;
   if (IsEnter(key)) return std::string(1, machine_key::kEnter);
-  // With Ctrl or Alt a key types no text, as in text input.
-  if (textKeys == TextKeys::AsKeyDown && !(modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
-    if (std::optional<std::string> character = TypedCharacter(key, modifiers)) return character;
+  if (textKeys == TextKeys::AsKeyDown) {
+    std::optional<std::string> character =
+        layoutText ? LayoutKey(*layoutText) : TypedCharacter(key, modifiers);
+    if (character) return character;
   }
   switch (key) {
     case SDLK_ESCAPE:

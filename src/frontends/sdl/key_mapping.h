@@ -3,8 +3,8 @@
 // line, keys that type text arrive as text input only (letters with their shift,
 // digits, the blank, the keypad's digits, what an input method composes), the others as
 // key-down events. While it waits for single keys text input is off, so that no input
-// method takes them, and every key arrives as a key-down event. So no press ever
-// arrives twice.
+// method takes them, and every key arrives as a key-down event, with on X11 the text
+// that the keyboard layout gives it. So no press ever arrives twice.
 
 #include <SDL.h>
 
@@ -19,10 +19,15 @@ namespace tfquiz {
 enum class TextKeys { AsTextInput, AsKeyDown };
 
 // The machine's key code of a key that types no text: Enter, Esc, Backspace, Tab,
-// Delete and the arrows. AsKeyDown, also the keys that type ASCII: letters with their
-// shift and caps lock, the keypad's digits with num lock, the others unshifted.
-// Nothing for every other key, and for those the host keeps for itself.
-std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys);
+// Delete and the arrows. AsKeyDown, also the key that a key typing text gives: from
+// layoutText, the text the keyboard layout gives the press with its modifiers ("" for
+// none), when the window system says; else, from SDL's key symbol, which is the key's
+// unshifted one, letters with their shift and caps lock, the keypad's digits with num
+// lock, and the other keys that type ASCII without Shift or AltGr (with them, what the
+// layout types is unknown: nothing). Nothing for every other key, and for those the
+// host keeps for itself.
+std::optional<std::string> KeyDownBytes(SDL_Keycode key, Uint16 modifiers, TextKeys textKeys,
+                                        std::optional<std::string_view> layoutText = std::nullopt);
 
 // What the window does itself with a key instead of passing it on.
 enum class WindowKeyAction { None, ToggleFullscreen, SaveScreenshot, ToggleMute };

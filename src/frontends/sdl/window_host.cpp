@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "frontends/sdl/key_mapping.h"
 #include "frontends/sdl/picture_overlay.h"
@@ -258,8 +259,10 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         case WindowKeyAction::None:
           break;
       }
-      std::optional<std::string> bytes =
-          KeyDownBytes(key, modifiers, lineInput_ ? TextKeys::AsTextInput : TextKeys::AsKeyDown);
+      // The X event of this press came just before it.
+      std::optional<std::string> layoutText = std::exchange(keyPressText_, std::nullopt);
+      std::optional<std::string> bytes = KeyDownBytes(
+          key, modifiers, lineInput_ ? TextKeys::AsTextInput : TextKeys::AsKeyDown, layoutText);
       if (!bytes) return false;
       machine.keyboard.Press(*bytes);
       return true;
@@ -283,6 +286,10 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (x11_ && event.syswm.msg && x11_->DestroyedBy(*event.syswm.msg))
         throw ProgramExit{exit_status::kQuit};
+      if (event.syswm.msg) {
+        if (std::optional<std::string> text = X11Window::KeyPressText(*event.syswm.msg))
+          keyPressText_ = std::move(text);
+      }
       return false;
     default:
       if (event.type == exitRequestEvent_) throw ProgramExit{event.user.code};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -136,6 +137,9 @@ class WindowHost : public Host {
   int textInputColumn_ = 0;
 
   bool lineInput_ = false;
+  // What the layout types for the key press whose key-down event comes next (X11 only:
+  // SDL hands the window system's event over before its own).
+  std::optional<std::string> keyPressText_;
   std::string composition_;  // UTF-8, as the input method sends it
   std::string notice_;
   TimeNs noticeEndsMonotonicNs_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 
@@ -25,6 +26,37 @@ Window WindowProperty(Display* display, Window window, Atom property) {
   }
   if (data) XFree(data);
   return value;
+}
+
+// The character a key symbol stands for: ASCII and Latin-1 symbols are their own code
+// points, and other characters are 0x01000000 plus theirs. 0 for a key symbol that is
+// no character.
+char32_t CharacterOfKeySymbol(KeySym symbol) {
+  if ((symbol >= 0x20 && symbol <= 0x7E) || (symbol >= 0xA0 && symbol <= 0xFF))
+    return static_cast<char32_t>(symbol);
+  if (symbol >= 0x01000100 && symbol <= 0x0110FFFF)
+    return static_cast<char32_t>(symbol - 0x01000000);
+  return 0;
+}
+
+std::string Utf8Of(char32_t character) {
+  std::string utf8;
+  if (character < 0x80) {
+    utf8 += static_cast<char>(character);
+  } else if (character < 0x800) {
+    utf8 += static_cast<char>(0xC0 | (character >> 6));
+    utf8 += static_cast<char>(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    utf8 += static_cast<char>(0xE0 | (character >> 12));
+    utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    utf8 += static_cast<char>(0xF0 | (character >> 18));
+    utf8 += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (character & 0x3F));
+  }
+  return utf8;
 }
 
 }  // namespace
@@ -65,6 +97,23 @@ bool X11Window::DestroyedBy(const SDL_SysWMmsg& message) const {
   if (message.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = message.msg.x11.event;
   return event.type == DestroyNotify && event.xdestroywindow.window == window_;
+}
+
+std::optional<std::string> X11Window::KeyPressText(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress)
+    return std::nullopt;
+  XKeyEvent press = message.msg.x11.event.xkey;
+  if (press.state & (ControlMask | Mod1Mask | Mod4Mask)) return "";
+  // Xlib's own lookup, through the layout's key types: which level Shift, Caps Lock,
+  // Num Lock and AltGr choose is the layout's to say, key by key.
+  char bytes[8];
+  KeySym symbol = NoSymbol;
+  const int count = XLookupString(&press, bytes, sizeof bytes, &symbol, nullptr);
+  // The keypad's digits with Num Lock come as text of their own key symbols.
+  if (count == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F) return std::string(1, bytes[0]);
+  const char32_t character = CharacterOfKeySymbol(symbol);
+  if (character == 0 || character == 0x7F) return "";
+  return Utf8Of(character);
 }
 
 bool X11Window::Destroyed() const { return X11ErrorTolerance::WatchedWindowGone(); }

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 // Xlib's own, kept out of this header: its macros (None, Status) clash with other names.
 struct _XDisplay;
@@ -31,6 +33,11 @@ class X11Window {
   // server has refused a request on it.
   bool DestroyedBy(const SDL_SysWMmsg& message) const;
   bool Destroyed() const;
+  // For a key press, the text that the keyboard layout gives it with the modifiers
+  // and locks in force (Shift, Caps Lock, Num Lock, AltGr, the layout's group), as
+  // UTF-8, or "" when it types none (with Ctrl, Alt or Super it types none either);
+  // nothing for any other event. SDL's key symbol is the key's unshifted one.
+  static std::optional<std::string> KeyPressText(const SDL_SysWMmsg& message);
 
  private:
   X11Window(_XDisplay* display, unsigned long window) : display_(display), window_(window) {}

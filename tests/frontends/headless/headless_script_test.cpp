@@ -11,13 +11,14 @@
 namespace tfquiz {
 namespace {
 
-// One item a string: "key" and its bytes in hex, "wait" and its seconds, "snapshot"
+// One item a string: "key" and its bytes in hex ("and key" for a key pressed with the
+// one before it), "wait" and its seconds, "snapshot"
 // and its file, or the dump's name; each followed by the line it came from.
 std::string Describe(const ScriptItem& item) {
   std::string text;
   switch (item.kind) {
     case ScriptItem::Kind::Key:
-      text = "key";
+      text = item.withPrevious ? "and key" : "key";
       for (unsigned char byte : item.keyBytes) {
         char hex[4];
         std::snprintf(hex, sizeof hex, " %02x", byte);
@@ -82,6 +83,12 @@ const ItemCase kItemCases[] = {
     {"right", "key Right", {"key 1c @1"}},
     {"any_byte", "key \\x00 \\xfF \\x7f", {"key 00 @1", "key ff @1", "key 7f @1"}},
     {"keys_apart_by_tabs", "key\t1\t\t2", {"key 31 @1", "key 32 @1"}},
+    // Typed ahead: the keys after the first go into the buffer with it.
+    {"keys_typed_ahead",
+     "keys 1 Esc \\x00 Enter",
+     {"key 31 @1", "and key 1b @1", "and key 00 @1", "and key 0d @1"}},
+    {"keys_one_key", "keys Esc", {"key 1b @1"}},
+    {"keys_lines_apart", "keys 1 2\nkeys 3", {"key 31 @1", "and key 32 @1", "key 33 @2"}},
     {"type_one_key_a_character", "type ab", {"key 61 @1", "key 62 @1"}},
     {"type_double_byte_is_one_key", "type 真", {"key 90 5e @1"}},
     {"type_half_width_katakana", "type ｱ", {"key b1 @1"}},
@@ -126,6 +133,8 @@ TEST_P(ScriptErrorTest, LineIsRefusedByNumber) {
 
 const ErrorCase kErrorCases[] = {
     {"key_without_keys", "key", 1},
+    {"keys_without_keys", "keys", 1},
+    {"keys_unknown_key_name", "keys 1 Escape", 1},
     {"unknown_key_name", "key Enterr", 1},
     {"key_names_are_case_sensitive", "key enter", 1},
     {"two_characters", "key ab", 1},

@@ -41,6 +41,12 @@ TEST(KeyDownBytes, KeysThatTypeNoTextGiveTheMachinesCodesAndTextKeysComeByTheMod
       {SDLK_KP_9, KMOD_NUM, std::nullopt, "9"},
       {SDLK_KP_0, KMOD_NUM, std::nullopt, "0"},
       {SDLK_KP_PLUS, KMOD_NONE, std::nullopt, std::nullopt},
+      // What Shift or AltGr make of a key that is no letter is the layout's; unknown
+      // here, it types nothing rather than the unshifted key.
+      {SDLK_4, KMOD_LSHIFT, std::nullopt, std::nullopt},
+      {SDLK_1, KMOD_RSHIFT, std::nullopt, std::nullopt},
+      {SDLK_2, KMOD_MODE, std::nullopt, std::nullopt},
+      {SDLK_KP_1, KMOD_NUM | KMOD_LSHIFT, std::nullopt, "1"},
       // Without num lock the keypad moves; with Ctrl a letter types nothing.
       {SDLK_KP_1, KMOD_NONE, std::nullopt, std::nullopt},
       {SDLK_e, KMOD_LCTRL, std::nullopt, std::nullopt},
@@ -59,6 +65,43 @@ TEST(KeyDownBytes, KeysThatTypeNoTextGiveTheMachinesCodesAndTextKeysComeByTheMod
         << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers << " in a line";
     EXPECT_EQ(KeyDownBytes(c.key, c.modifiers, TextKeys::AsKeyDown), c.singleKey)
         << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers << " as a single key";
+  }
+}
+
+TEST(KeyDownBytes, ASingleKeyIsWhatTheLayoutTypesWhenTheWindowSystemSaysIt) {
+  // The layout's text for the press, as X's lookup gives it, against SDL's key symbol,
+  // which is the key's unshifted one.
+  struct Case {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    const char* layoutText;
+    std::optional<std::string> singleKey;
+  } cases[] = {
+      {SDLK_4, KMOD_NONE, "4", "4"},
+      {SDLK_4, KMOD_LSHIFT, "$", "$"},          // US
+      {SDLK_2, KMOD_LSHIFT, "\"", "\""},        // Japanese
+      {SDLK_AMPERSAND, KMOD_LSHIFT, "1", "1"},  // French: the digit is shifted
+      {SDLK_AMPERSAND, KMOD_NONE, "&", "&"},
+      {SDLK_q, KMOD_CAPS, "Q", "Q"},
+      {SDLK_KP_1, KMOD_NUM, "1", "1"},
+      {SDLK_KP_1, KMOD_NONE, "", std::nullopt},           // End, without Num Lock
+      {SDLK_e, KMOD_MODE, "\xE2\x82\xAC", std::nullopt},  // AltGr+E: a euro sign, not in Shift-JIS
+      {SDLK_MINUS, KMOD_MODE, "\xC2\xB1", "\x81\x7D"},    // a plus-minus sign, which is in it
+      {SDLK_1, KMOD_LCTRL, "", std::nullopt},
+      // Keys that type no text keep their codes.
+      {SDLK_ESCAPE, KMOD_NONE, "", "\x1B"},
+      {SDLK_RETURN, KMOD_NONE, "", "\r"},
+      {SDLK_KP_ENTER, KMOD_NUM, "", "\r"},
+      {SDLK_BACKSPACE, KMOD_NONE, "", "\x08"},
+      {SDLK_F12, KMOD_NONE, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyDownBytes(c.key, c.modifiers, TextKeys::AsKeyDown, c.layoutText), c.singleKey)
+        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers << " typing " << c.layoutText;
+    // While a line is read, text keys come as text input.
+    EXPECT_EQ(KeyDownBytes(c.key, c.modifiers, TextKeys::AsTextInput, c.layoutText),
+              KeyDownBytes(c.key, c.modifiers, TextKeys::AsTextInput))
+        << SDL_GetKeyName(c.key);
   }
 }
 
