@@ -39,6 +39,32 @@ std::string FileRow(const std::string& output) {
   return terminal.RowText(25);
 }
 
+// Plays the terminal: the answers at their times after the question was seen, a file
+// change typed around them; the name must arrive whole and the menu's quit end the
+// program. The notice the program gave back on its way out is in the output.
+void ChangeFileAroundAnswers(PlayedTerminal& terminal, const std::vector<Answer>& answers,
+                             std::chrono::milliseconds typeRestAfter) {
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
+  const auto asked = PlayedTerminal::Clock::now();
+  // The file change, and the start of a name, typed at once.
+  terminal.Type("3ab");
+  for (const Answer& answer : answers) {
+    terminal.ReadUntilTime(asked + answer.after);
+    terminal.Type(answer.bytes);
+  }
+  terminal.ReadUntilTime(asked + typeRestAfter);
+  terminal.Type("cd.qst\r");
+  EXPECT_TRUE(terminal.ReadUntil(
+      [](const std::string& out) { return FileRow(out).find("abcd.qst") != std::string::npos; },
+      10s))
+      << FileRow(terminal.output());
+  EXPECT_LT(terminal.PeakMemoryKib(), kMemoryBoundKib);
+  // Still at the menu: its quit key ends the program in order.
+  terminal.Type("4");
+  EXPECT_EQ(terminal.Status(10s), 0);
+}
+
 TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
   const std::string allAnswers = "\x1B[1;2R"s + kKittyOk + "\x1B[6;16;8t\x1B[?62;22c";
   struct Case {
@@ -76,27 +102,46 @@ TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
     PlayedTerminal::Options options;
     options.environment = c.environment;
     PlayedTerminal terminal(directory.path(), options);
-    ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
-    const auto asked = PlayedTerminal::Clock::now();
-    // The file change, and the start of a name, typed at once.
-    terminal.Type("3ab");
-    for (const Answer& answer : c.answers) {
-      terminal.ReadUntilTime(asked + answer.after);
-      terminal.Type(answer.bytes);
-    }
-    terminal.ReadUntilTime(asked + c.typeRestAfter);
-    terminal.Type("cd.qst\r");
-    EXPECT_TRUE(terminal.ReadUntil(
-        [](const std::string& out) { return FileRow(out).find("abcd.qst") != std::string::npos; },
-        10s))
-        << FileRow(terminal.output());
-    EXPECT_LT(terminal.PeakMemoryKib(), kMemoryBoundKib);
-    // Still at the menu: its quit key ends the program in order.
-    terminal.Type("4");
-    EXPECT_EQ(terminal.Status(10s), 0);
+    ChangeFileAroundAnswers(terminal, c.answers, c.typeRestAfter);
     EXPECT_EQ(terminal.output().find("\x1B_Ga="), std::string::npos) << "no kitty image sent";
   }
+}
+
+// Sizes no screen has, from the window size's pixel fields or the cell size answered:
+// the picture is drawn in cells, with one line that says why, and memory stays low.
+TEST(TerminalAnswersEndToEnd, SizesBeyondAnyScreenFallBackToCells) {
+  struct Case {
+    const char* name;
+    unsigned short widthPx, heightPx;
+    std::string cellSize;
+  } cases[] = {
+      {"a 65535 x 65535 px window", 65535, 65535, ""},
+      {"cells of 1000 x 1000 px", 0, 0, "\x1B[6;1000;1000t"},
+      {"cells of 2,000,000,000 px", 0, 0, "\x1B[6;2000000000;2000000000t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    PlayedTerminal::Options options;
+    options.widthPx = c.widthPx;
+    options.heightPx = c.heightPx;
+    PlayedTerminal terminal(directory.path(), options);
+    ChangeFileAroundAnswers(terminal, {{50ms, kKittyOk + c.cellSize + "\x1B[?62;22c"}}, 0ms);
+    EXPECT_EQ(terminal.output().find("\x1B_Ga="), std::string::npos) << "no kitty image sent";
+    EXPECT_NE(terminal.output().find("more than any screen has"), std::string::npos);
+  }
+  // At the bound the picture is an image.
+  TemporaryDirectory directory;
+  PlayedTerminal::Options options;
+  options.widthPx = 7680;
+  options.heightPx = 4320;
+  PlayedTerminal terminal(directory.path(), options);
+  ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
+  terminal.Type(kKittyOk + "\x1B[?62;22c"s);
+  EXPECT_TRUE(terminal.ReadUntilContains("\x1B_Ga=", 10s));
+  EXPECT_LT(terminal.PeakMemoryKib(), kMemoryBoundKib);
+  terminal.Type("4");
+  EXPECT_EQ(terminal.Status(10s), 0);
 }
 
 }  // namespace
