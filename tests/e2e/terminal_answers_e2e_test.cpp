@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/terminal/character_width.h"
-#include "frontends/terminal/virtual_terminal.h"
 #include "support/pseudo_terminal.h"
 #include "support/temporary_directory.h"
 
@@ -32,12 +30,8 @@ struct Answer {
   std::string bytes;
 };
 
-// What the terminal shows on the picture's last row, which holds the question file.
-std::string FileRow(const std::string& output) {
-  VirtualTerminal terminal(80, 25, [](std::string_view c) { return TerminalColumns(c); });
-  terminal.Feed(output);
-  return terminal.RowText(25);
-}
+// The picture's last row, which holds the question file.
+constexpr int kFileRow = 25;
 
 // Plays the terminal: the answers at their times after the question was seen, a file
 // change typed around them; the name must arrive whole and the menu's quit end the
@@ -56,9 +50,11 @@ void ChangeFileAroundAnswers(PlayedTerminal& terminal, const std::vector<Answer>
   terminal.ReadUntilTime(asked + typeRestAfter);
   terminal.Type("cd.qst\r");
   EXPECT_TRUE(terminal.ReadUntil(
-      [](const std::string& out) { return FileRow(out).find("abcd.qst") != std::string::npos; },
+      [&](const std::string&) {
+        return terminal.ShownRow(kFileRow).find("abcd.qst") != std::string::npos;
+      },
       10s))
-      << FileRow(terminal.output());
+      << terminal.ShownRow(kFileRow);
   EXPECT_LT(terminal.PeakMemoryKib(), kMemoryBoundKib);
   // Still at the menu: its quit key ends the program in order.
   terminal.Type("4");

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/terminal/character_width.h"
+#include "frontends/terminal/virtual_terminal.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {
@@ -84,6 +86,8 @@ class PlayedTerminal {
   PlayedTerminal& operator=(const PlayedTerminal&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  // A row of what the terminal shows, as far as the program's cells go.
+  std::string ShownRow(int row) const { return shown_.RowText(row); }
   pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
   size_t bytesWritten() const { return bytesWritten_; }
@@ -172,7 +176,32 @@ class PlayedTerminal {
     bytesWritten_ += static_cast<size_t>(count);
     if (output_.size() < keptBytes_)
       output_.append(buffer, std::min(static_cast<size_t>(count), keptBytes_ - output_.size()));
+    Show(std::string_view(buffer, static_cast<size_t>(count)));
     return true;
+  }
+
+  // Feeds the screen up to the last whole sequence and character; the rest waits for
+  // the next read.
+  void Show(std::string_view bytes) {
+    unshown_.append(bytes);
+    size_t whole = unshown_.size();
+    const size_t escape = unshown_.rfind('\x1B');
+    if (escape != std::string::npos) {
+      size_t at = escape + 1;
+      if (at < unshown_.size() && unshown_[at] == '[') ++at;
+      while (at < unshown_.size() && (unshown_[at] < 0x40 || unshown_[at] > 0x7E)) ++at;
+      if (at >= unshown_.size()) whole = escape;
+    }
+    // A character cut off at the end.
+    size_t lead = whole;
+    while (lead > 0 && lead + 4 > whole && (unshown_[lead - 1] & 0xC0) == 0x80) --lead;
+    if (lead > 0 && (unshown_[lead - 1] & 0x80)) {
+      const auto byte = static_cast<unsigned char>(unshown_[lead - 1]);
+      const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (lead - 1 + length > whole) whole = lead - 1;
+    }
+    shown_.Feed(std::string_view(unshown_).substr(0, whole));
+    unshown_.erase(0, whole);
   }
 
   int master_ = -1;
@@ -180,6 +209,8 @@ class PlayedTerminal {
   size_t keptBytes_;
   std::string output_;
   size_t bytesWritten_ = 0;
+  VirtualTerminal shown_{80, 25, [](std::string_view c) { return TerminalColumns(c); }};
+  std::string unshown_;
   std::optional<int> status_;
 };
 

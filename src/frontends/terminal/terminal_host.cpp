@@ -75,11 +75,13 @@ TerminalPixels TerminalHost::Pixels() const {
 int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCentiseconds(); }
 
 void TerminalHost::HandleSignals() {
+  bool changed = false;
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
-    // A resize, or a continue after a stop.
-    TerminalChanged();
+    // A resize, or a continue after a stop: however many came, one look at the terminal.
+    changed = true;
   }
+  if (changed) TerminalChanged();
 }
 
 void TerminalHost::TerminalChanged() {
@@ -94,7 +96,8 @@ void TerminalHost::TerminalChanged() {
     beyondScreensTold_ = true;
     std::cerr << MoreThanAnyScreenNotice(pixels) << '\n';
   }
-  nextFrameNs_ = 0;  // at once
+  // The redraw waits for its frame like any other change: a flood of resizes costs at
+  // most a frame each period, and keys go on meanwhile.
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
