@@ -234,7 +234,14 @@ TerminalSession::TerminalSession() {
     Install(kEventSignals[i], OnEventSignal, SA_RESTART, &g_session.previousEvent[i]);
   }
   Install(kStopSignal, OnStopSignal, SA_RESTART, &g_session.previousStop);
-  deadline_ = std::make_unique<TerminationDeadline>(RestoreTerminalFromAnywhere);
+  try {
+    deadline_ = std::make_unique<TerminationDeadline>(RestoreTerminalFromAnywhere);
+  } catch (...) {
+    // Nothing of the terminal was changed yet; what was written meanwhile is shown, and
+    // so is the reason, which the caller reports.
+    Undo();
+    throw;
+  }
 
   TakeTerminal();
 }
@@ -242,6 +249,10 @@ TerminalSession::TerminalSession() {
 TerminalSession::~TerminalSession() {
   // From here the program gives the terminal back itself.
   deadline_.reset();
+  Undo();
+}
+
+void TerminalSession::Undo() {
   GiveTerminalBack();
   ReplayCapturedStderr();
   for (size_t i = 0; i < std::size(kEventSignals); ++i)

@@ -1,0 +1,53 @@
+// A start that fails for want of a file descriptor says why, in one line, in every
+// front end: the reason of the system is in it, and nothing of it is lost in a
+// captured standard error.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/window_program.h"
+#include "support/pseudo_terminal.h"
+#include "support/temporary_directory.h"
+
+namespace tfquiz::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kReason[] = "cannot create a pipe for signals: Too many open files";
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(StartUpFaultsEndToEnd, TheTerminalSaysWhyWithFewDescriptors) {
+  TemporaryDirectory directory;
+  PlayedTerminal::Options options;
+  options.openFiles = 8;
+  PlayedTerminal terminal(directory.path(), options);
+  ASSERT_TRUE(terminal.started());
+  EXPECT_EQ(terminal.Status(10s), 1);
+  EXPECT_EQ(Count(terminal.output(), std::string("tfquiz: ") + kReason + "\r\n"), 1u)
+      << terminal.output();
+  EXPECT_EQ(terminal.output().find("\x1B[?1049h"), std::string::npos) << "the screen never taken";
+}
+
+TEST(StartUpFaultsEndToEnd, TheWindowSaysWhyWithFewDescriptors) {
+  if (!OnPath("Xvfb") || !OnPath("prlimit")) GTEST_SKIP() << "needs Xvfb and prlimit";
+  XvfbDisplay display;
+  ASSERT_TRUE(display.ready());
+  TemporaryDirectory directory;
+  const pid_t child =
+      StartChild({"prlimit", "--nofile=8", TF_BINARY, "--frontend=sdl", "--mute"}, directory.path(),
+                 {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "DAT="},
+                 directory.path() / "out", directory.path() / "err");
+  EXPECT_EQ(WaitForChild(child, 10s), 1);
+  EXPECT_EQ(ReadFile(directory.path() / "err"), std::string("tfquiz: ") + kReason + "\n");
+}
+
+}  // namespace
+}  // namespace tfquiz::testing
