@@ -990,5 +990,26 @@ TEST_F(WindowEndToEnd, AWindowDestroyedFromOutsideEndsTheProgramAsAClose) {
   EXPECT_EQ(program.err().find("X Error"), std::string::npos) << program.err();
 }
 
+TEST_F(WindowEndToEnd, AWindowClosedDuringALongReadEndsWithinASecond) {
+  // One text, then an answer field of 2 GiB of NUL bytes, which the reader scans to its
+  // end (many seconds) without a single wait.
+  const std::filesystem::path big = directory_.Write("BIG.QST", "a,");
+  std::filesystem::resize_file(big, 2ull << 30);
+  directory_.Write("script", "snapshot menu.png\n");
+  ASSERT_EQ(RunTfquiz({"--script=script", "/DBIG.QST"}, directory_.path()).status, 3);
+  WindowProgram& program =
+      StartWindow({"--scale=1", "/DBIG.QST"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  program.Key("1");
+  ASSERT_TRUE(WaitUntil([&] { return DescriptorOn(program.pid(), big).has_value(); }, seconds(10)))
+      << "the program never came to read " << big;
+  const auto closed = std::chrono::steady_clock::now();
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  // A second to end; the bound leaves a loaded machine room to schedule it, and is far
+  // below what the read takes by itself.
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, seconds(3));
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

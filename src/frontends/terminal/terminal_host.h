@@ -42,6 +42,8 @@ class TerminalHost : public Host {
   TimeNs Now() const override { return clock_(); }
   int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
+  // A signal that ends the program, while it reads.
+  void CheckForExit() override { HandleSignals(); }
   void SoundQueued() override {
     if (soundQueued_) soundQueued_();
   }
