@@ -1,6 +1,7 @@
 #pragma once
 // The headless harness's script: keys to press, waits and dumps, one item a line.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ struct ScriptItem {
   std::string path;        // Snapshot: host path of the PNG
   int line = 0;            // where it stands in the script, for messages
 };
+
+// A script is read whole; no run of keys and dumps needs more.
+inline constexpr size_t kMaxScriptBytes = 16 << 20;
 
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
