@@ -1,8 +1,10 @@
-// A start that fails for want of a file descriptor says why, in one line, in every
-// front end: the reason of the system is in it, and nothing of it is lost in a
-// captured standard error.
+// How a start inherits its process: a start that fails for want of a file descriptor
+// says why, in one line, in every front end (the reason of the system is in it, and
+// nothing of it is lost in a captured standard error); signals ignored by whoever
+// started the program stay ignored.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -47,6 +49,26 @@ TEST(StartUpFaultsEndToEnd, TheWindowSaysWhyWithFewDescriptors) {
                  directory.path() / "out", directory.path() / "err");
   EXPECT_EQ(WaitForChild(child, 10s), 1);
   EXPECT_EQ(ReadFile(directory.path() / "err"), std::string("tfquiz: ") + kReason + "\n");
+}
+
+// SIGHUP and SIGINT ignored by whoever started the program (nohup, a background job)
+// stay ignored: the program goes on and ends by its menu.
+TEST(StartUpFaultsEndToEnd, TheTerminalKeepsIgnoredSignalsIgnored) {
+  TemporaryDirectory directory;
+  PlayedTerminal::Options options;
+  options.ignoredSignals = {SIGHUP, SIGINT};
+  PlayedTerminal terminal(directory.path(), options);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.ReadUntilContains("\x1B[c", 10s));
+  terminal.Type("\x1B[?62;22c");
+  ASSERT_TRUE(terminal.ReadUntil(
+      [&](const std::string&) { return terminal.ShownRow(25).find("TF.QST") != std::string::npos; },
+      10s));
+  kill(terminal.pid(), SIGHUP);
+  kill(terminal.pid(), SIGINT);
+  // Pending before the key is typed, so taken before it.
+  terminal.Type("4");
+  EXPECT_EQ(terminal.Status(10s), 0);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class PlayedTerminal {
     // The most of what the program wrote that is kept (the rest is only counted).
     size_t keptBytes = 16 << 20;
     std::optional<rlim_t> openFiles;  // ulimit -n for the program
+    std::vector<int> ignoredSignals;  // ignored when the program starts, as by nohup
   };
 
   PlayedTerminal(const std::filesystem::path& directory, const Options& options)
@@ -60,6 +61,7 @@ class PlayedTerminal {
       setenv("COLORTERM", "truecolor", 1);
       setenv("LANG", "C.UTF-8", 1);
       ApplyEnvironment(options.environment);
+      for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
       if (options.openFiles) {
         const rlimit limit{*options.openFiles, *options.openFiles};
         setrlimit(RLIMIT_NOFILE, &limit);
