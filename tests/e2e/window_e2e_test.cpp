@@ -1011,5 +1011,28 @@ TEST_F(WindowEndToEnd, AWindowClosedDuringALongReadEndsWithinASecond) {
   EXPECT_LT(std::chrono::steady_clock::now() - closed, seconds(3));
 }
 
+// SIGHUP and SIGINT ignored by whoever started the program stay ignored.
+TEST_F(WindowEndToEnd, IgnoredSignalsStayIgnored) {
+  const pid_t child = StartChild(
+      {"sh", "-c", "trap '' HUP INT; exec \"$0\" --frontend=sdl --mute", TF_BINARY},
+      directory_.path(),
+      {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY=", "DAT=", "SDL_AUDIODRIVER=dummy"},
+      directory_.path() / "out", directory_.path() / "err");
+  // The title drawn: the program runs, its signals are set.
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = x11_->ViewableWindowOf(child);
+        const std::optional<CapturedImage> shown = window ? x11_->Capture(window) : std::nullopt;
+        return shown && std::any_of(shown->rgb.begin(), shown->rgb.end(),
+                                    [](uint8_t value) { return value != 0; });
+      },
+      kStartTimeout));
+  kill(child, SIGHUP);
+  kill(child, SIGINT);
+  x11_->RequestClose(window);
+  EXPECT_EQ(WaitForChild(child, kPictureTimeout), 0) << ReadFile(directory_.path() / "err");
+}
+
 }  // namespace
 }  // namespace tfquiz::testing
