@@ -45,9 +45,11 @@ void TerminalKeyDecoder::Feed(std::string_view bytes, TimeNs nowNs, DecodedInput
 
 void TerminalKeyDecoder::Step(uint8_t byte, TimeNs nowNs, DecodedInput& out) {
   const char raw = static_cast<char>(byte);
-  // Terminals and links pad with NUL (and DEL) anywhere; inside a sequence they are
-  // nothing, as a terminal's own parser takes them.
-  if ((byte == 0x00 || byte == kDelete) && state_ != State::Ground && state_ != State::Utf8) return;
+  // Terminals and links pad with NUL anywhere, and with DEL inside a sequence; there
+  // they are nothing, as a terminal's own parser takes them. (An Esc then a DEL is
+  // still the Esc key and Backspace.)
+  if (byte == 0x00 && state_ != State::Ground && state_ != State::Utf8) return;
+  if (byte == kDelete && AwaitsAnswer()) return;
   lastByteNs_ = nowNs;
   switch (state_) {
     case State::Ground:

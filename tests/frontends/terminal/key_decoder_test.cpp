@@ -54,6 +54,7 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
       {"Tab", "\t", Keys({"\t"})},
       {"lone Esc", "\x1B", Keys({"\x1B"})},
       {"Esc Esc", "\x1B\x1B", Keys({"\x1B", "\x1B"})},
+      {"Esc then Backspace", "\x1B\x7F", Keys({"\x1B", "\x08"})},
       {"Esc then a letter",
        "\x1B"
        "e",
@@ -145,6 +146,10 @@ TEST(TerminalKeyDecoder, AnswersOfATerminalAreNeverKeys) {
        "3\0R1"s,
        Keys({"1"})},
       {"NUL between Esc and [", "\x1B\0[?62c"s, Keys({})},
+      {"DEL inside a report",
+       "\x1B[1;\x7F"
+       "3R"s,
+       Keys({})},
       {"NULs inside the kitty answer", "\x1B_Gi=31\0;OK\x1B\0\\q"s, Keys({"q"})},
       {"Esc ending a string begins a key", "\x1B_Gi=31;OK\x1B[A", Keys({"\x1E"})},
       {"Ctrl+Z cancels a string and suspends",
