@@ -43,10 +43,13 @@ TEST(StartUpFaultsEndToEnd, TheWindowSaysWhyWithFewDescriptors) {
   XvfbDisplay display;
   ASSERT_TRUE(display.ready());
   TemporaryDirectory directory;
+  std::vector<std::string> environment = WindowSanitizerSettings(directory.path());
+  environment.insert(environment.end(), {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "DAT="});
+  // Six descriptors: the display's connection opens, the first pipe for signals does
+  // not (and a sanitizer, which checks memory through a pipe of its own, is left one).
   const pid_t child =
-      StartChild({"prlimit", "--nofile=8", TF_BINARY, "--frontend=sdl", "--mute"}, directory.path(),
-                 {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY=", "DAT="},
-                 directory.path() / "out", directory.path() / "err");
+      StartChild({"prlimit", "--nofile=6", TF_BINARY, "--frontend=sdl", "--mute"}, directory.path(),
+                 environment, directory.path() / "out", directory.path() / "err");
   EXPECT_EQ(WaitForChild(child, 10s), 1);
   EXPECT_EQ(ReadFile(directory.path() / "err"), std::string("tfquiz: ") + kReason + "\n");
 }

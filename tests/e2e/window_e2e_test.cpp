@@ -1013,11 +1013,12 @@ TEST_F(WindowEndToEnd, AWindowClosedDuringALongReadEndsWithinASecond) {
 
 // SIGHUP and SIGINT ignored by whoever started the program stay ignored.
 TEST_F(WindowEndToEnd, IgnoredSignalsStayIgnored) {
+  std::vector<std::string> environment = WindowSanitizerSettings(directory_.path());
+  environment.insert(environment.end(), {"DISPLAY=" + display_->name(),
+                                         "WAYLAND_DISPLAY=", "DAT=", "SDL_AUDIODRIVER=dummy"});
   const pid_t child = StartChild(
       {"sh", "-c", "trap '' HUP INT; exec \"$0\" --frontend=sdl --mute", TF_BINARY},
-      directory_.path(),
-      {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY=", "DAT=", "SDL_AUDIODRIVER=dummy"},
-      directory_.path() / "out", directory_.path() / "err");
+      directory_.path(), environment, directory_.path() / "out", directory_.path() / "err");
   // The title drawn: the program runs, its signals are set.
   unsigned long window = 0;
   ASSERT_TRUE(WaitUntil(
