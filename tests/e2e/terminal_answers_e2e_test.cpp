@@ -89,8 +89,9 @@ TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
       {"unterminated string: dropped at its bound",
        {{100ms, "\x1B[?62;22c"}, {700ms, "\x1B_Gi=31;OK"}},
        {},
-       // Keys typed while the string is open belong to it; after its bound they count.
-       1900ms},
+       // Keys typed while the string is open belong to it; well after its bound (1 s from
+       // its Esc) they count.
+       3000ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
