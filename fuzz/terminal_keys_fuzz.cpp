@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.PendingDeadlineNs() != kNoDeadline && whole.PendingDeadlineNs() <= piece.atNs)
       std::abort();
   }
-  const TimeNs laterNs = nowNs + TerminalKeyDecoder::kEscapeTimeoutNs;
+  const TimeNs laterNs = nowNs + TerminalKeyDecoder::kAnswerTimeoutNs;
   whole.Expire(laterNs, wholeOut);
   byByte.Expire(laterNs, byByteOut);
 

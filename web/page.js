@@ -154,18 +154,36 @@
   // --- Files: into the program's directory, where TF.QST, /D and menu key 3 look. ---
   let runtimeReady = false;
   const filesWaiting = [];
+  // Why a name cannot name a file in the program's directory; "" when it can.
+  function refusedName(name) {
+    if (name === "") return "A file without a name cannot be loaded.";
+    if (name === "." || name === "..") return "「" + name + "」 names a directory, not a file.";
+    if (/[\/\\]/.test(name)) return "「" + name + "」 is a path; only the name of a file can be loaded.";
+    return "";
+  }
   function putFile(name, bytes) {
     if (!runtimeReady) {
+      // A name dropped again before the start replaces the one waiting.
+      const waiting = filesWaiting.findIndex(([waitingName]) => waitingName === name);
+      if (waiting >= 0) filesWaiting.splice(waiting, 1);
       filesWaiting.push([name, bytes]);
       return;
     }
+    // The old contents go before the new ones come, so that a file dropped again is
+    // held once.
+    if (hook.files.includes(name)) Module.FS.unlink(kQuestionDirectory + name);
     Module.FS.writeFile(kQuestionDirectory + name, bytes);
-    hook.files.push(name);
+    if (!hook.files.includes(name)) hook.files.push(name);
     status.textContent = "「" + name + "」 is ready: press 3 on the menu, type " + name + " and Enter.";
   }
   async function openFile(file) {
+    if (!file) return;
     // A name from the browser never holds a separator; the check keeps it so.
-    if (!file || /[\/\\]/.test(file.name) || file.name === "." || file.name === "..") return;
+    const refusal = refusedName(file.name);
+    if (refusal) {
+      status.textContent = refusal;
+      return;
+    }
     putFile(file.name, new Uint8Array(await file.arrayBuffer()));
     focusKeys();
   }
@@ -198,9 +216,11 @@
 
   // ?file=NAME: a question file served beside the page, loaded as if by /D NAME.
   const servedName = new URLSearchParams(location.search).get("file");
-  const servedNameIsPlain = servedName && /^[^\/\\:?#]+$/.test(servedName) && servedName !== "..";
-  if (servedName && !servedNameIsPlain) {
-    status.textContent = "?file= takes the name of a file beside the page, without a path.";
+  const servedNameIsPlain =
+    servedName !== null && /^[^\/\\:?#]+$/.test(servedName) && refusedName(servedName) === "";
+  if (servedName !== null && !servedNameIsPlain) {
+    status.textContent = "?file= takes the name of a file beside the page, without a path: " +
+      (refusedName(servedName) || "「" + servedName + "」 holds : ? or #.");
   }
 
   window.Module = {

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/command_line.h"
 #include "app/question_checker.h"
@@ -18,6 +16,7 @@
 #include "frontends/terminal/terminal_frontend.h"
 #include "host/dos/command_tail.h"
 #include "host/dos/host_file_system.h"
+#include "host/files/bounded_file.h"
 #include "host/font/machine_fonts.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
@@ -34,12 +33,12 @@ struct HostFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw HostFault("cannot read the script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string ReadScriptFile(const std::string& path) {
+  try {
+    return ReadBoundedFile(path, kMaxScriptBytes);
+  } catch (const std::runtime_error& fault) {
+    throw HostFault("cannot read the script " + path + ": " + fault.what());
+  }
 }
 
 DosEnvironment EnvironmentFromHost(const HostOptions& options) {
@@ -77,7 +76,7 @@ int RunHeadless(const HostOptions& options, const GlyphSource& glyphs) {
   std::vector<ScriptItem> items;
   if (!options.scriptPath.empty()) {
     try {
-      items = ParseScript(ReadWholeFile(options.scriptPath));
+      items = ParseScript(ReadScriptFile(options.scriptPath));
     } catch (const ScriptError& bad) {
       throw HostFault(options.scriptPath + ": " + bad.what());
     }

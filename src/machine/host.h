@@ -27,6 +27,9 @@ class Host {
   virtual void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) = 0;
   // The sound queue got new entries (the audio output may want to wake up).
   virtual void SoundQueued() {}
+  // Asked between the pieces of a long read, where the program does not wait: throws
+  // ProgramExit when the user (a closed window) or a signal has asked it to end.
+  virtual void CheckForExit() {}
   // The program reads a line of text from now on (true), or single keys again (false):
   // a host with an input method lets it compose text only in a line.
   virtual void LineInput(bool reading) { (void)reading; }

@@ -9,6 +9,7 @@
 
 #include "machine/dos/dos_environment.h"
 #include "machine/dos/dos_file_system.h"
+#include "machine/dos/exit_watched_files.h"
 #include "machine/host.h"
 #include "machine/keyboard_queue.h"
 #include "machine/port_bus.h"
@@ -21,7 +22,7 @@ namespace tfquiz {
 
 class Machine {
  public:
-  explicit Machine(Host& host) : host_(&host) {}
+  explicit Machine(Host& host) : host_(&host), files_(host, noDiskDrives_) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -33,9 +34,10 @@ class Machine {
   DosEnvironment environment;
 
   // The DOS file service. A machine starts without disk drives; the host attaches its
-  // own, which must outlive the machine's use of them.
-  const DosFileSystem& files() const { return *files_; }
-  void AttachFiles(const DosFileSystem& files) { files_ = &files; }
+  // own, which must outlive the machine's use of them. Each read asks the host first
+  // whether the program is to end.
+  const DosFileSystem& files() const { return files_; }
+  void AttachFiles(const DosFileSystem& files) { files_.Attach(files); }
 
   Host& host() { return *host_; }
   TimeNs Now() const { return host_->Now(); }
@@ -88,7 +90,7 @@ class Machine {
 
   Host* host_;
   NoDiskDrives noDiskDrives_;
-  const DosFileSystem* files_ = &noDiskDrives_;
+  ExitWatchedFiles files_;
   MusicSettings musicSettings_;
   PlayMode playMode_ = PlayMode::Foreground;
 };

@@ -34,10 +34,13 @@
 #include "app/question_checker.h"
 #include "frontends/headless/headless_script.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_answers.h"
+#include "frontends/web/browser_keys.h"
 #include "host/dos/host_file_system.h"
 #include "host/font/bitmap_strike_font.h"
 #include "host/font/font_directory.h"
 #include "machine/dos/dos_file_system.h"
+#include "machine/key_codes.h"
 #include "machine/run_time_error.h"
 #include "machine/sound/music_parser.h"
 #include "machine/text/shift_jis.h"
@@ -88,6 +91,16 @@ namespace replay_terminal_keys {
 #include "../../fuzz/terminal_keys_fuzz.cpp"
 }
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput ReplayPageInput
+namespace replay_page_input {
+#include "../../fuzz/page_input_fuzz.cpp"
+}
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput ReplayTerminalAnswers
+namespace replay_terminal_answers {
+#include "../../fuzz/terminal_answers_fuzz.cpp"
+}
+#undef LLVMFuzzerTestOneInput
 // clang-format on
 
 namespace tfquiz::testing {
@@ -111,6 +124,8 @@ const FuzzTarget kTargets[] = {
     {"music_parser_fuzz", replay_music_parser::ReplayMusicParser},
     {"question_loader_fuzz", replay_question_loader::ReplayQuestionLoader},
     {"terminal_keys_fuzz", replay_terminal_keys::ReplayTerminalKeys},
+    {"terminal_answers_fuzz", replay_terminal_answers::ReplayTerminalAnswers},
+    {"page_input_fuzz", replay_page_input::ReplayPageInput},
 };
 
 // Beyond this an input hangs: the fuzzer's own limit is far longer, but no input of

@@ -216,6 +216,23 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
        },
        {"--font-dir=fonts"},
        "fonts/k.pcf: not a regular file"},
+      {"a fonts.dir of /proc that never ends",
+       [&](const TemporaryDirectory& directory) {
+         std::filesystem::create_directories(directory.path() / "fonts");
+         std::filesystem::create_symlink("/proc/self/pagemap",
+                                         directory.path() / "fonts/fonts.dir");
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"},
+       "fonts.dir in fonts: larger than 1 MiB"},
+      {"a font file of 2 GiB",
+       [&](const TemporaryDirectory& directory) {
+         directory.Write("fonts/fonts.dir", "2\nk.pcf " + jis0208 + "\na.pcf " + jis0201 + "\n");
+         std::filesystem::resize_file(directory.Write("fonts/k.pcf", ""), 2ull << 30);
+         return std::vector<std::string>{};
+       },
+       {"--font-dir=fonts"},
+       "fonts/k.pcf: larger than 16 MiB"},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,6 +247,29 @@ TEST(HostFaultsEndToEnd, MissingFontsAreOneLineThatNamesThePackage) {
     EXPECT_NE(run.err.find("xfonts-shinonome"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// A script that is no file, or that never ends, is refused in a line that says so.
+TEST(HostFaultsEndToEnd, AScriptMustBeAFileOfBoundedSize) {
+  TemporaryDirectory directory;
+  std::filesystem::create_directories(directory.path() / "folder");
+  std::filesystem::resize_file(directory.Write("huge", ""), (16 << 20) + 1);
+  struct Case {
+    const char* script;
+    const char* said;
+  } cases[] = {
+      {"folder", "cannot read the script folder: a directory, not a file"},
+      {"/dev/zero", "cannot read the script /dev/zero: not a regular file"},
+      {"/proc/self/pagemap", "cannot read the script /proc/self/pagemap: larger than 16 MiB"},
+      {"huge", "cannot read the script huge: larger than 16 MiB"},
+      {"missing", "cannot read the script missing: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunTfquiz({std::string("--script=") + c.script}, directory.path());
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_EQ(run.err, std::string("tfquiz: ") + c.said + "\n") << c.script;
+    EXPECT_EQ(run.out, "") << c.script;
   }
 }
 

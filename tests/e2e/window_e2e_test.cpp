@@ -1079,5 +1079,50 @@ TEST_F(WindowLayoutEndToEnd, FrenchLayoutTypesTheDigitsWithShift) {
                     {"shift+eacute"}});
 }
 
+TEST_F(WindowEndToEnd, AWindowClosedDuringALongReadEndsWithinASecond) {
+  // One text, then an answer field of 2 GiB of NUL bytes, which the reader scans to its
+  // end (many seconds) without a single wait.
+  const std::filesystem::path big = directory_.Write("BIG.QST", "a,");
+  std::filesystem::resize_file(big, 2ull << 30);
+  directory_.Write("script", "snapshot menu.png\n");
+  ASSERT_EQ(RunTfquiz({"--script=script", "/DBIG.QST"}, directory_.path()).status, 3);
+  WindowProgram& program =
+      StartWindow({"--scale=1", "/DBIG.QST"}, {"SDL_AUDIODRIVER=dummy"}, "menu.png");
+  ASSERT_NE(window_, 0u);
+  program.Key("1");
+  ASSERT_TRUE(WaitUntil([&] { return DescriptorOn(program.pid(), big).has_value(); }, seconds(10)))
+      << "the program never came to read " << big;
+  const auto closed = std::chrono::steady_clock::now();
+  CloseWindow();
+  EXPECT_EQ(program.Exited(kPictureTimeout), 0) << program.err();
+  // A second to end; the bound leaves a loaded machine room to schedule it, and is far
+  // below what the read takes by itself.
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, seconds(3));
+}
+
+// SIGHUP and SIGINT ignored by whoever started the program stay ignored.
+TEST_F(WindowEndToEnd, IgnoredSignalsStayIgnored) {
+  std::vector<std::string> environment = WindowSanitizerSettings(directory_.path());
+  environment.insert(environment.end(), {"DISPLAY=" + display_->name(),
+                                         "WAYLAND_DISPLAY=", "DAT=", "SDL_AUDIODRIVER=dummy"});
+  const pid_t child = StartChild(
+      {"sh", "-c", "trap '' HUP INT; exec \"$0\" --frontend=sdl --mute", TF_BINARY},
+      directory_.path(), environment, directory_.path() / "out", directory_.path() / "err");
+  // The title drawn: the program runs, its signals are set.
+  unsigned long window = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = x11_->ViewableWindowOf(child);
+        const std::optional<CapturedImage> shown = window ? x11_->Capture(window) : std::nullopt;
+        return shown && std::any_of(shown->rgb.begin(), shown->rgb.end(),
+                                    [](uint8_t value) { return value != 0; });
+      },
+      kStartTimeout));
+  kill(child, SIGHUP);
+  kill(child, SIGINT);
+  x11_->RequestClose(window);
+  EXPECT_EQ(WaitForChild(child, kPictureTimeout), 0) << ReadFile(directory_.path() / "err");
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

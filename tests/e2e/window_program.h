@@ -140,6 +140,26 @@ inline std::string Xdotool(const std::string& display, const std::vector<std::st
   return ReadFile(outPath);
 }
 
+// The sanitizers' settings for a program with a window, in a sanitizer build (they
+// change nothing elsewhere); suppressions are written into directory.
+inline std::vector<std::string> WindowSanitizerSettings(const std::filesystem::path& directory) {
+  // In a sanitizer build: the D-Bus library, which SDL uses for input methods, keeps
+  // allocations for the life of the process; they are not the program's leaks.
+  std::filesystem::path suppressions = directory / ".leak-suppressions";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libubsan.so\n";
+  const char* leakOptions = std::getenv("LSAN_OPTIONS");
+  std::string leakSetting = "LSAN_OPTIONS=" + std::string(leakOptions ? leakOptions : "") +
+                            (leakOptions && *leakOptions ? ":" : "") +
+                            "suppressions=" + suppressions.string();
+  // SDL loads the X11 libraries itself and unloads them when it quits, so what they
+  // keep to the end can no longer be named, nor told from the program's own leaks:
+  // leak checking is left to the tests that run without a window.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  std::string asanSetting = "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") +
+                            (asanOptions && *asanOptions ? ":" : "") + "detect_leaks=0";
+  return {leakSetting, asanSetting};
+}
+
 // tfquiz in a window on display, in directory; killed if still running at the end.
 class WindowProgram {
  public:
@@ -148,22 +168,9 @@ class WindowProgram {
       : display_(display), errPath_(directory / ".window-stderr") {
     std::vector<std::string> argv = {TF_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    // In a sanitizer build: the D-Bus library, which SDL uses for input methods, keeps
-    // allocations for the life of the process; they are not the program's leaks.
-    std::filesystem::path suppressions = directory / ".leak-suppressions";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libubsan.so\n";
-    const char* leakOptions = std::getenv("LSAN_OPTIONS");
-    std::string leakSetting = "LSAN_OPTIONS=" + std::string(leakOptions ? leakOptions : "") +
-                              (leakOptions && *leakOptions ? ":" : "") +
-                              "suppressions=" + suppressions.string();
-    // SDL loads the X11 libraries itself and unloads them when it quits, so what they
-    // keep to the end can no longer be named, nor told from the program's own leaks:
-    // leak checking is left to the tests that run without a window.
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    std::string asanSetting = "ASAN_OPTIONS=" + std::string(asanOptions ? asanOptions : "") +
-                              (asanOptions && *asanOptions ? ":" : "") + "detect_leaks=0";
-    environment.insert(environment.begin(), {"DISPLAY=" + display,
-                                             "WAYLAND_DISPLAY=", "DAT=", leakSetting, asanSetting});
+    const std::vector<std::string> sanitizers = WindowSanitizerSettings(directory);
+    environment.insert(environment.begin(), sanitizers.begin(), sanitizers.end());
+    environment.insert(environment.begin(), {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "DAT="});
     pid_ = StartChild(argv, directory, environment, directory / ".window-stdout", errPath_);
   }
   ~WindowProgram() {

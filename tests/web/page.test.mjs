@@ -99,6 +99,46 @@ describe("the page", () => {
     headless.remove();
   });
 
+  test("refuses ?file= names that name no file, in words, and runs on", async () => {
+    const cases = [
+      ["?file=.", /「\.」 names a directory/],
+      ["?file=..", /「\.\.」 names a directory/],
+      ["?file=", /without a name/],
+      ["?file=a/b", /is a path/],
+      ["?file=a%3Fb", /holds : \? or #/],
+    ];
+    for (const [query, said] of cases) {
+      const page = await openPage(browser.context, site.url + query);
+      await nextKeyWait(page, 0);
+      assert.match(await page.textContent("#status"), said, query);
+      assert.deepEqual(page.errors, [], query);
+    }
+  });
+
+  test("refuses dropped names that name no file, in words; a file dropped again is held once", async () => {
+    const page = await openPage(browser.context, site.url);
+    await nextKeyWait(page, 0);
+    const drop = (fileName, bytes) =>
+      page.evaluate(([name, content]) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(content)], name));
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, [fileName, [...bytes]]);
+    for (const [name, said] of [["", /without a name/], ["..", /names a directory/], ["a\\b", /is a path/]]) {
+      await drop(name, kTwoQuestions);
+      await page.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById("status").textContent),
+        said.source);
+    }
+    await drop("AGAIN.QST", Buffer.from("x,1\r\n"));
+    await page.waitForFunction(() => tfquiz.files.includes("AGAIN.QST"));
+    await drop("AGAIN.QST", kTwoQuestions);
+    await page.waitForFunction(() => /AGAIN\.QST/.test(document.getElementById("status").textContent));
+    // The program's directory holds the new contents, once.
+    await page.waitForFunction((size) => Module.FS.stat("/files/AGAIN.QST").size === size, kTwoQuestions.length);
+    assert.deepEqual(await page.evaluate(() => tfquiz.files.filter((name) => name === "AGAIN.QST").length), 1);
+    assert.deepEqual(page.errors, []);
+  });
+
   test("finds a file from the picker from menu key 3", async () => {
     const headless = runHeadless(["key 3", "type picked.qst", "key Enter", "key 1", ...snapshotPair("question")],
       { files: { "PICKED.QST": kTwoQuestions } });

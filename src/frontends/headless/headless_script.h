@@ -1,6 +1,7 @@
 #pragma once
 // The headless harness's script: keys to press, waits and dumps, one item a line.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct ScriptItem {
   // keyboard buffer, rather than at the program's next wait for a key.
   bool withPrevious = false;
 };
+
+// A script is read whole; no run of keys and dumps needs more.
+inline constexpr size_t kMaxScriptBytes = 16 << 20;
 
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;

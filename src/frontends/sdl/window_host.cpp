@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -186,6 +187,30 @@ void WindowHost::RequestExit(int exitStatus) {
   event.type = exitRequestEvent_;
   event.user.code = exitStatus;
   SDL_PushEvent(&event);
+}
+
+void WindowHost::CheckForExit() {
+  // Often enough to end within a second, seldom enough to cost the read nothing.
+  constexpr TimeNs kCheckPeriodNs = 50 * kNsPerMillisecond;
+  const TimeNs nowNs = MonotonicNs();
+  if (nowNs - exitCheckedMonotonicNs_ < kCheckPeriodNs) return;
+  exitCheckedMonotonicNs_ = nowNs;
+  SDL_PumpEvents();
+  if (x11_ && x11_->Destroyed()) throw ProgramExit{exit_status::kQuit};
+  // Only looked at: keys and everything else stay queued for the next wait.
+  SDL_Event events[64];
+  const auto peek = [&](Uint32 type) {
+    return SDL_PeepEvents(events, static_cast<int>(std::size(events)), SDL_PEEKEVENT, type, type);
+  };
+  if (peek(SDL_QUIT) > 0) throw ProgramExit{exit_status::kQuit};
+  if (peek(exitRequestEvent_) > 0) throw ProgramExit{events[0].user.code};
+  for (int i = 0, count = peek(SDL_WINDOWEVENT); i < count; ++i) {
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{exit_status::kQuit};
+  }
+  for (int i = 0, count = peek(SDL_SYSWMEVENT); i < count; ++i) {
+    if (x11_ && events[i].syswm.msg && x11_->DestroyedBy(*events[i].syswm.msg))
+      throw ProgramExit{exit_status::kQuit};
+  }
 }
 
 TimeNs WindowHost::Now() const {

@@ -40,6 +40,8 @@ class WindowHost : public Host {
   int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
   void SoundQueued() override;
+  // A close of the window, or an exit request, while the program reads.
+  void CheckForExit() override;
   // Text input, and so the input method, is on only while a line is read.
   void LineInput(bool reading) override;
 
@@ -118,6 +120,7 @@ class WindowHost : public Host {
   std::unique_ptr<SDL_Texture, SdlDeleter> prescaled_;
   int prescale_ = 0;
   Uint32 exitRequestEvent_ = 0;
+  TimeNs exitCheckedMonotonicNs_ = 0;
   bool presentsOnVerticalSync_ = false;
   TimeNs framePeriodNs_ = 0;
 

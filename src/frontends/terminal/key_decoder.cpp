@@ -40,67 +40,106 @@ bool IsMachineKey(const std::string& shiftJis) {
 void TerminalKeyDecoder::Feed(std::string_view bytes, TimeNs nowNs, DecodedInput& out) {
   // What waited too long before these bytes came is settled by the time, not by them.
   Expire(nowNs, out);
-  for (char raw : bytes) {
-    const auto byte = static_cast<uint8_t>(raw);
-    lastByteNs_ = nowNs;
-    switch (state_) {
-      case State::Ground:
-        Ground(byte, out);
-        break;
-      case State::Escape:
-        if (byte == '[') {
-          state_ = State::ControlSequence;
-          pending_.push_back(raw);
-        } else if (byte == 'O') {
-          state_ = State::SingleShift3;
-          pending_.push_back(raw);
-        } else {
-          // Esc then another key (what Alt+key sends, or two quick presses): both count.
-          out.keys.emplace_back(1, machine_key::kEscape);
-          Reset();
-          Ground(byte, out);
-        }
-        break;
-      case State::ControlSequence:
-        if (byte >= 0x40 && byte <= 0x7E) {
-          FinishSequence(byte, out);
-        } else if (byte >= 0x20 && byte <= 0x3F) {
-          pending_.push_back(raw);
-          // Too long for a key: the rest of it, up to its final byte, goes too.
-          if (pending_.size() > kMaxSequenceBytes) state_ = State::OverlongSequence;
-        } else {
-          // Not a sequence after all: drop it, and take the byte afresh.
-          Reset();
-          Ground(byte, out);
-        }
-        break;
-      case State::OverlongSequence:
-        if (byte >= 0x40 && byte <= 0x7E) {
-          Reset();
-        } else if (byte < 0x20 || byte > 0x3F) {
-          Reset();
-          Ground(byte, out);
-        }
-        break;
-      case State::SingleShift3:
-        if (byte >= 0x40 && byte <= 0x7E) {
-          FinishSequence(byte, out);
-        } else {
-          Reset();
-          Ground(byte, out);
-        }
-        break;
-      case State::Utf8:
-        if (!IsContinuation(byte)) {
-          // A broken character: dropped, the byte starts over.
-          Reset();
-          Ground(byte, out);
-          break;
-        }
+  for (char raw : bytes) Step(static_cast<uint8_t>(raw), nowNs, out);
+}
+
+void TerminalKeyDecoder::Step(uint8_t byte, TimeNs nowNs, DecodedInput& out) {
+  const char raw = static_cast<char>(byte);
+  // Terminals and links pad with NUL anywhere, and with DEL inside a sequence; there
+  // they are nothing, as a terminal's own parser takes them. (An Esc then a DEL is
+  // still the Esc key and Backspace.)
+  if (byte == 0x00 && state_ != State::Ground && state_ != State::Utf8) return;
+  if (byte == kDelete && AwaitsAnswer()) return;
+  lastByteNs_ = nowNs;
+  switch (state_) {
+    case State::Ground:
+      if (byte == 0x1B) escapeNs_ = nowNs;
+      Ground(byte, out);
+      break;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::ControlSequence;
         pending_.push_back(raw);
-        if (pending_.size() == utf8Length_) FinishUtf8(out);
+      } else if (byte == 'O') {
+        state_ = State::SingleShift3;
+        pending_.push_back(raw);
+      } else if (byte == '_' || byte == 'P' || byte == ']' || byte == '^' || byte == 'X') {
+        state_ = State::String;
+        pending_.clear();
+      } else {
+        // Esc then another key (what Alt+key sends, or two quick presses): both count.
+        out.keys.emplace_back(1, machine_key::kEscape);
+        Reset();
+        Step(byte, nowNs, out);
+      }
+      break;
+    case State::ControlSequence:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        FinishSequence(byte, out);
+      } else if (byte >= 0x20 && byte <= 0x3F) {
+        pending_.push_back(raw);
+        // Too long for a key: the rest of it, up to its final byte, goes too.
+        if (pending_.size() > kMaxSequenceBytes) state_ = State::OverlongSequence;
+      } else {
+        // Not a sequence after all: drop it, and take the byte afresh.
+        Reset();
+        Step(byte, nowNs, out);
+      }
+      break;
+    case State::OverlongSequence:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        Reset();
+      } else if (byte < 0x20 || byte > 0x3F) {
+        Reset();
+        Step(byte, nowNs, out);
+      }
+      break;
+    case State::SingleShift3:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        FinishSequence(byte, out);
+      } else {
+        Reset();
+        Step(byte, nowNs, out);
+      }
+      break;
+    case State::String:
+      if (byte == 0x1B) {
+        state_ = State::StringEscape;
+      } else if (byte == 0x07) {
+        Reset();  // xterm's OSC terminator
+      } else if (byte == 0x18 || byte == kCtrlZ) {
+        // CAN and SUB cancel a string; Ctrl+Z still suspends.
+        Reset();
+        Step(byte, nowNs, out);
+      } else if (stringBytes_ == kMaxStringBytes) {
+        Reset();
+        Step(byte, nowNs, out);
+      } else {
+        ++stringBytes_;
+      }
+      break;
+    case State::StringEscape:
+      if (byte == '\\') {
+        Reset();
         break;
-    }
+      }
+      // The string ended without its terminator; the Esc begins what comes next.
+      Reset();
+      state_ = State::Escape;
+      pending_.assign(1, '\x1B');
+      escapeNs_ = nowNs;
+      Step(byte, nowNs, out);
+      break;
+    case State::Utf8:
+      if (!IsContinuation(byte)) {
+        // A broken character: dropped, the byte starts over.
+        Reset();
+        Step(byte, nowNs, out);
+        break;
+      }
+      pending_.push_back(raw);
+      if (pending_.size() == utf8Length_) FinishUtf8(out);
+      break;
   }
 }
 
@@ -194,8 +233,23 @@ void TerminalKeyDecoder::Expire(TimeNs nowNs, DecodedInput& out) {
   Reset();
 }
 
+bool TerminalKeyDecoder::AwaitsAnswer() const {
+  switch (state_) {
+    case State::ControlSequence:
+    case State::OverlongSequence:
+    case State::String:
+    case State::StringEscape:
+      return true;
+    default:
+      return false;
+  }
+}
+
 TimeNs TerminalKeyDecoder::PendingDeadlineNs() const {
-  return state_ == State::Ground ? kNoDeadline : lastByteNs_ + kEscapeTimeoutNs;
+  if (state_ == State::Ground) return kNoDeadline;
+  // A key's sequence comes in one write; an answer may come in pieces over a slow link.
+  if (AwaitsAnswer()) return escapeNs_ + kAnswerTimeoutNs;
+  return lastByteNs_ + kEscapeTimeoutNs;
 }
 
 }  // namespace tfquiz

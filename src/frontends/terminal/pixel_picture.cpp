@@ -19,6 +19,11 @@ int PictureScale(const TerminalPixels& terminal) {
   return std::min(terminal.widthPx / kFrameWidth, terminal.heightPx / kFrameHeight);
 }
 
+bool BeyondAnyScreen(int64_t widthPx, int64_t heightPx) {
+  return widthPx > kMaxScreenSidePx || heightPx > kMaxScreenSidePx ||
+         widthPx * heightPx > kMaxScreenAreaPx;
+}
+
 PixelPicture::PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs)
     : protocol_(protocol), glyphs_(glyphs) {}
 
@@ -67,10 +72,10 @@ void PixelPicture::PlaceCursor(const TextScreen& text, std::string& out) const {
   int row = text.cursorRow();
   int column = text.cursorColumn();
   if (terminal_.widthPx > 0 && terminal_.heightPx > 0) {
-    const int x = ((column - 1) * kCellWidthDots + kCellWidthDots / 2) * scale_;
-    const int y = ((row - 1) * kCellHeightDots + kCellHeightDots / 2) * scale_;
-    column = x * terminal_.columns / terminal_.widthPx + 1;
-    row = y * terminal_.rows / terminal_.heightPx + 1;
+    const int64_t x = ((column - 1) * kCellWidthDots + kCellWidthDots / 2) * int64_t{scale_};
+    const int64_t y = ((row - 1) * kCellHeightDots + kCellHeightDots / 2) * int64_t{scale_};
+    column = static_cast<int>(x * terminal_.columns / terminal_.widthPx + 1);
+    row = static_cast<int>(y * terminal_.rows / terminal_.heightPx + 1);
   }
   out += "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1B[?25h";
 }

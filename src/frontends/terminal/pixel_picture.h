@@ -28,6 +28,14 @@ struct TerminalPixels {
 // when not even one picture fits, or the size is unknown.
 int PictureScale(const TerminalPixels& terminal);
 
+// The most pixels a terminal's drawing area is taken to have: an 8K screen (7680 x
+// 4320) either way up, which holds the picture ten times enlarged, at some 200 MB.
+// A terminal that reports more is mistaken or lying; drawn for, it would take
+// gigabytes. The picture is drawn in cells then.
+inline constexpr int64_t kMaxScreenSidePx = 7680;
+inline constexpr int64_t kMaxScreenAreaPx = 7680 * 4320;
+bool BeyondAnyScreen(int64_t widthPx, int64_t heightPx);
+
 class PixelPicture {
  public:
   PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs);

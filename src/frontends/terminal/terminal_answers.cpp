@@ -47,7 +47,14 @@ std::vector<int> Numbers(std::string_view parameters) {
 
 }  // namespace
 
-TerminalAnswers ScanTerminalAnswers(std::string_view received, bool complete) {
+TerminalAnswers ScanTerminalAnswers(std::string_view sent, bool complete) {
+  // A NUL is no key and no part of an answer; links and terminals pad with it anywhere.
+  std::string withoutNul;
+  withoutNul.reserve(sent.size());
+  for (char byte : sent) {
+    if (byte != '\0') withoutNul.push_back(byte);
+  }
+  const std::string_view received = withoutNul;
   TerminalAnswers answers;
   size_t at = 0;
   while (at < received.size()) {

@@ -10,7 +10,8 @@ TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf col
 bool TerminalDisplay::PixelsFit(const TerminalPixels& terminal) {
   const bool sizeKnown = terminal.widthPx > 0 && terminal.heightPx > 0;
   const int scale = PictureScale(terminal);
-  if (sizeKnown && scale == 0) return false;
+  if (sizeKnown && (scale == 0 || BeyondAnyScreen(terminal.widthPx, terminal.heightPx)))
+    return false;
   pixels_->Resize(terminal, scale);
   return true;
 }

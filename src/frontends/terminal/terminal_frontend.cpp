@@ -70,8 +70,9 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   }
   host.Attach(session, ambiguousWide, answers.typed);
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
-    if (!host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx)) {
-      // Shown once the terminal is given back.
+    // Shown once the terminal is given back.
+    if (host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx) ==
+        TerminalHost::PixelsUsed::TooFewPixels) {
       std::cerr << "tfquiz: the terminal has too few pixels for the 640x400 picture; "
                    "it is drawn in character cells\n";
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iostream>
+#include <limits>
 #include <utility>
 
 #include "frontends/terminal/character_width.h"
@@ -14,6 +16,18 @@
 #include "machine/time_of_day.h"
 
 namespace tfquiz {
+
+namespace {
+
+// The line that says why a terminal's pixels are not believed.
+std::string MoreThanAnyScreenNotice(const TerminalPixels& pixels) {
+  return "tfquiz: the terminal reports " + std::to_string(pixels.widthPx) + "x" +
+         std::to_string(pixels.heightPx) + " pixels, more than any screen has (at most " +
+         std::to_string(kMaxScreenSidePx) + " a side, " + std::to_string(kMaxScreenAreaPx) +
+         " in all); the picture is drawn in character cells";
+}
+
+}  // namespace
 
 TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
                            std::function<void()> soundQueued)
@@ -29,19 +43,31 @@ void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
   typedAhead_ = typedAhead;
 }
 
-bool TerminalHost::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
-                             int cellHeightPx) {
+TerminalHost::PixelsUsed TerminalHost::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs,
+                                                 int cellWidthPx, int cellHeightPx) {
   cellWidthPx_ = cellWidthPx;
   cellHeightPx_ = cellHeightPx;
-  return display_.UsePixels(protocol, glyphs, Pixels());
+  const TerminalPixels pixels = Pixels();
+  if (display_.UsePixels(protocol, glyphs, pixels)) return PixelsUsed::Yes;
+  if (BeyondAnyScreen(pixels.widthPx, pixels.heightPx)) {
+    beyondScreensTold_ = true;
+    std::cerr << MoreThanAnyScreenNotice(pixels) << '\n';
+    return PixelsUsed::MoreThanAnyScreen;
+  }
+  return PixelsUsed::TooFewPixels;
 }
 
 TerminalPixels TerminalHost::Pixels() const {
   const TerminalSize size = session_->Size();
   TerminalPixels pixels{size.columns, size.rows, size.widthPx, size.heightPx};
   if ((pixels.widthPx <= 0 || pixels.heightPx <= 0) && cellWidthPx_ > 0 && cellHeightPx_ > 0) {
-    pixels.widthPx = size.columns * cellWidthPx_;
-    pixels.heightPx = size.rows * cellHeightPx_;
+    // Whatever the terminal claimed, in 64 bits; more than an int holds is more than any
+    // screen has anyway.
+    const auto clamped = [](int64_t px) {
+      return static_cast<int>(std::min<int64_t>(px, std::numeric_limits<int>::max()));
+    };
+    pixels.widthPx = clamped(int64_t{size.columns} * cellWidthPx_);
+    pixels.heightPx = clamped(int64_t{size.rows} * cellHeightPx_);
   }
   return pixels;
 }
@@ -49,18 +75,29 @@ TerminalPixels TerminalHost::Pixels() const {
 int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCentiseconds(); }
 
 void TerminalHost::HandleSignals() {
+  bool changed = false;
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
-    // A resize, or a continue after a stop.
-    TerminalChanged();
+    // A resize, or a continue after a stop: however many came, one look at the terminal.
+    changed = true;
   }
+  if (changed) TerminalChanged();
 }
 
 void TerminalHost::TerminalChanged() {
   // Whatever the terminal shows now, it is not the picture, and it may have changed size
   // while the program was stopped.
-  display_.Resize(Pixels());
-  nextFrameNs_ = 0;  // at once
+  const TerminalPixels pixels = Pixels();
+  const bool showedPixels = display_.showsPixels();
+  display_.Resize(pixels);
+  if (showedPixels && !display_.showsPixels() && !beyondScreensTold_ &&
+      BeyondAnyScreen(pixels.widthPx, pixels.heightPx)) {
+    // Shown once the terminal is given back.
+    beyondScreensTold_ = true;
+    std::cerr << MoreThanAnyScreenNotice(pixels) << '\n';
+  }
+  // The redraw waits for its frame like any other change: a flood of resizes costs at
+  // most a frame each period, and keys go on meanwhile.
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {

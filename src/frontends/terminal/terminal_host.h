@@ -27,12 +27,14 @@ class TerminalHost : public Host {
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
   // two columns.
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
+  enum class PixelsUsed { Yes, TooFewPixels, MoreThanAnyScreen };
   // Shows the picture in pixels with protocol from now on; cellWidthPx and
   // cellHeightPx are the terminal's cell size where it told it, for a terminal that
-  // keeps its size in pixels to itself (0 when unknown). False when the terminal's
-  // pixels cannot hold the picture: cells go on.
-  bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
-                 int cellHeightPx);
+  // keeps its size in pixels to itself (0 when unknown). When the terminal's pixels
+  // cannot hold the picture, or are more than any screen has (which is told on
+  // standard error), cells go on.
+  PixelsUsed UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
+                       int cellHeightPx);
   // The sound output, told to rest when the queue has long played out, so that a
   // waiting program keeps no sound device busy.
   void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
@@ -40,6 +42,8 @@ class TerminalHost : public Host {
   TimeNs Now() const override { return clock_(); }
   int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
+  // A signal that ends the program, while it reads.
+  void CheckForExit() override { HandleSignals(); }
   void SoundQueued() override {
     if (soundQueued_) soundQueued_();
   }
@@ -65,6 +69,7 @@ class TerminalHost : public Host {
   TerminalDisplay display_;
   int cellWidthPx_ = 0;
   int cellHeightPx_ = 0;
+  bool beyondScreensTold_ = false;
   TerminalKeyDecoder decoder_;
   std::vector<std::string> heldKeys_;
   std::string typedAhead_;

@@ -22,6 +22,9 @@ constexpr char kCellSizeQuery[] = "\x1B[16t";
 // blanked again.
 constexpr char kAttributesQuery[] = "\x1B[c\x1B[1;1H  \x1B[1;1H";
 
+// Far more than all the answers together.
+constexpr size_t kMaxProbeAnswerBytes = 4096;
+
 TimeNs MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -34,6 +37,16 @@ bool MayAskForKittyImages(const char* term, const char* tmux) {
   if (tmux && *tmux) return false;
   const std::string_view name = term ? term : "";
   return !name.starts_with("screen") && !name.starts_with("tmux");
+}
+
+TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries) {
+  if (!queries.ambiguousWidth) answers.cursorColumn.reset();
+  if (!queries.graphics || !queries.kittyGraphics) answers.kittyGraphics = false;
+  if (!queries.graphics) {
+    answers.sixel = false;
+    answers.cellWidthPx = answers.cellHeightPx = 0;
+  }
+  return answers;
 }
 
 TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries, TimeNs timeoutNs) {
@@ -58,9 +71,11 @@ TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries, Ti
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
     received.append(buffer, static_cast<size_t>(count));
+    // A terminal that sends on and on is answering nothing; the key decoder takes the rest.
+    if (received.size() >= kMaxProbeAnswerBytes) break;
     if (ScanTerminalAnswers(received, false).primaryAttributes) break;
   }
-  return ScanTerminalAnswers(received, true);
+  return AnswersAsked(ScanTerminalAnswers(received, true), queries);
 }
 
 }  // namespace tfquiz

@@ -22,10 +22,16 @@ struct ProbeQueries {
 // nothing of it on, so inside them the query would only retitle the user's pane.
 bool MayAskForKittyImages(const char* term, const char* tmux);
 
+// The answers to the questions asked; the rest are not believed (inside tmux a kitty
+// "OK" is somebody else's).
+TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries);
+
 // For the width, draws U+25CB at the top left of the (alternate, still blank) screen
 // and asks where the cursor went; for the graphics, asks for a kitty image's fate (when
 // kittyGraphics) and the cell size; then for the primary device attributes, which every terminal
-// answers last; waits for them until timeoutNs has passed.
+// answers last; waits for them until timeoutNs has passed. Answers that come later are
+// not taken into account (the picture is already laid out by then): the key decoder
+// consumes them, and none is a key.
 TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries,
                               TimeNs timeoutNs = kProbeTimeoutNs);
 

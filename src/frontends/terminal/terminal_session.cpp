@@ -42,6 +42,7 @@ struct SessionState {
   int capturedStderr = -1;  // what was written to standard error meanwhile
   volatile sig_atomic_t terminalTaken = 0;
   struct sigaction previousEvent[std::size(kEventSignals)]{};
+  bool eventInstalled[std::size(kEventSignals)]{};
   struct sigaction previousCrash[std::size(kCrashSignals)]{};
   struct sigaction previousStop {};
   stack_t previousAltStack{};
@@ -233,10 +234,23 @@ TerminalSession::TerminalSession() {
             &g_session.previousCrash[i]);
   }
   for (size_t i = 0; i < std::size(kEventSignals); ++i) {
+    // A signal that ends the program, ignored when it started (nohup, a background
+    // job), stays ignored.
+    struct sigaction inherited {};
+    sigaction(kEventSignals[i], nullptr, &inherited);
+    if (ExitStatusForSignal(kEventSignals[i]) != 0 && inherited.sa_handler == SIG_IGN) continue;
     Install(kEventSignals[i], OnEventSignal, SA_RESTART, &g_session.previousEvent[i]);
+    g_session.eventInstalled[i] = true;
   }
   Install(kStopSignal, OnStopSignal, SA_RESTART, &g_session.previousStop);
-  deadline_ = std::make_unique<TerminationDeadline>(RestoreTerminalFromAnywhere);
+  try {
+    deadline_ = std::make_unique<TerminationDeadline>(RestoreTerminalFromAnywhere);
+  } catch (...) {
+    // Nothing of the terminal was changed yet; what was written meanwhile is shown, and
+    // so is the reason, which the caller reports.
+    Undo();
+    throw;
+  }
 
   TakeTerminal();
 }
@@ -244,10 +258,16 @@ TerminalSession::TerminalSession() {
 TerminalSession::~TerminalSession() {
   // From here the program gives the terminal back itself.
   deadline_.reset();
+  Undo();
+}
+
+void TerminalSession::Undo() {
   GiveTerminalBack();
   ReplayCapturedStderr();
-  for (size_t i = 0; i < std::size(kEventSignals); ++i)
-    sigaction(kEventSignals[i], &g_session.previousEvent[i], nullptr);
+  for (size_t i = 0; i < std::size(kEventSignals); ++i) {
+    if (g_session.eventInstalled[i])
+      sigaction(kEventSignals[i], &g_session.previousEvent[i], nullptr);
+  }
   sigaction(kStopSignal, &g_session.previousStop, nullptr);
   for (size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &g_session.previousCrash[i], nullptr);

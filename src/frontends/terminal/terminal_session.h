@@ -55,6 +55,9 @@ class TerminalSession {
   TerminalSize Size() const;
 
  private:
+  // Gives the terminal, standard error and the signals back as they were.
+  void Undo();
+
   std::unique_ptr<TerminationDeadline> deadline_;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "host/text/typed_keys.h"
 #include "machine/key_codes.h"
 
 namespace tfquiz {
@@ -27,6 +28,13 @@ std::optional<std::string> NamedKeyBytes(std::string_view keyName) {
     if (name == keyName) return std::string(1, key);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> PageInputKeys(PageInputKind kind, std::string_view value) {
+  if (kind == PageInputKind::Text) return TypedKeys(value);
+  std::optional<std::string> bytes = NamedKeyBytes(value);
+  if (!bytes) return {};
+  return {*bytes};
 }
 
 }  // namespace tfquiz

@@ -16,4 +16,9 @@ namespace tfquiz {
 // 0x1C, left 0x1D). Nothing for every other key.
 std::optional<std::string> NamedKeyBytes(std::string_view keyName);
 
+// The machine's key presses for one input the page hands over: a named key (by its
+// KeyboardEvent.key name) or UTF-8 text, whatever the browser put in it.
+enum class PageInputKind { NamedKey, Text };
+std::vector<std::string> PageInputKeys(PageInputKind kind, std::string_view value);
+
 }  // namespace tfquiz

@@ -5,7 +5,6 @@
 
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/page_bridge.h"
-#include "host/text/typed_keys.h"
 #include "machine/machine.h"
 
 namespace tfquiz {
@@ -67,14 +66,9 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
 bool WebHost::TakeInput(Machine& machine) {
   bool keyPressed = false;
   while (std::optional<page::Input> input = page::TakeInput()) {
-    if (input->kind == page::Input::Kind::NamedKey) {
-      if (std::optional<std::string> bytes = NamedKeyBytes(input->value)) {
-        machine.keyboard.Press(*bytes);
-        keyPressed = true;
-      }
-      continue;
-    }
-    for (const std::string& key : TypedKeys(input->value)) {
+    const PageInputKind kind =
+        input->kind == page::Input::Kind::NamedKey ? PageInputKind::NamedKey : PageInputKind::Text;
+    for (const std::string& key : PageInputKeys(kind, input->value)) {
       machine.keyboard.Press(key);
       keyPressed = true;
     }

@@ -29,7 +29,8 @@ std::map<std::string, std::string> VariablesFromHostEnvironment(char** hostEnvir
   for (char** entry = hostEnvironment; *entry != nullptr; ++entry) {
     const std::string_view pair(*entry);
     const size_t equals = pair.find('=');
-    if (equals == std::string_view::npos) continue;
+    // No name, no variable: "=x" is nothing DOS could look up.
+    if (equals == std::string_view::npos || equals == 0) continue;
     std::optional<std::string> name = Utf8ToShiftJis(pair.substr(0, equals));
     std::optional<std::string> value = Utf8ToShiftJis(pair.substr(equals + 1));
     if (!name || !value) continue;

@@ -67,7 +67,7 @@ struct BitmapStrikeFont::FreeType {
 };
 
 BitmapStrikeFont::BitmapStrikeFont(const std::filesystem::path& file)
-    : BitmapStrikeFont(ReadFontFile(file)) {}
+    : BitmapStrikeFont(ReadFontFile(file, kMaxFontFileBytes)) {}
 
 BitmapStrikeFont::BitmapStrikeFont(std::string fileBytes)
     : freeType_(std::make_unique<FreeType>()) {

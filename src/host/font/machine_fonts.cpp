@@ -47,7 +47,7 @@ std::vector<FontDirectoryEntry> ReadFontDirectory(const fs::path& directory) {
     FailWithHint("font directory " + directory.string() + " not found");
   std::istringstream fontsDir;
   try {
-    fontsDir.str(ReadFontFile(directory / "fonts.dir"));
+    fontsDir.str(ReadFontFile(directory / "fonts.dir", kMaxFontsDirBytes));
   } catch (const std::runtime_error& fault) {
     FailWithHint("no readable fonts.dir in " + directory.string() + ": " + fault.what());
   }

@@ -14,8 +14,10 @@ bool OpenSignalPipe(SignalPipe& pipe, SignalPipeReading reading) {
   const bool nonBlockingRead = reading == SignalPipeReading::NonBlocking;
   if (fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0 ||
       (nonBlockingRead && fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0)) {
+    const int reason = errno;  // for the caller's message
     close(fds[0]);
     close(fds[1]);
+    errno = reason;
     return false;
   }
   pipe.readFd = fds[0];

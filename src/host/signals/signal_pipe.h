@@ -14,7 +14,7 @@ struct SignalPipe {
 };
 
 // Opens the pipe; the read end blocks for a thread that only waits for signals. False
-// when the host gives no pipe (both ends stay -1).
+// when the host gives no pipe (both ends stay -1), errno saying why.
 bool OpenSignalPipe(SignalPipe& pipe, SignalPipeReading reading);
 void CloseSignalPipe(SignalPipe& pipe);
 // Writes byte into the pipe; safe in a signal handler, and errno stays as it was.

@@ -7,8 +7,10 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 namespace tfquiz {
 
@@ -53,7 +55,10 @@ int ReadByteUntil(int fd, TimeNs untilNs) {
 TerminationDeadline::TerminationDeadline(void (*restoreHost)(), TimeNs graceNs)
     : restoreHost_(restoreHost), graceNs_(graceNs) {
   assert(g_deadlineWriteFd < 0 && "one termination deadline at a time");
-  if (pipe2(pipe_, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe for signals");
+  if (pipe2(pipe_, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("cannot create a pipe for signals: ") +
+                             std::strerror(errno));
+  }
   // A handler never waits: a full pipe means a grace period already runs.
   fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
   // The signals are meant for the program thread, where the front end's handlers run.

@@ -5,7 +5,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "host/signals/signal_pipe.h"
 #include "host/signals/termination_deadline.h"
@@ -38,7 +40,8 @@ extern "C" void HandOverSignal(int signalNumber) {
 TerminationSignals::TerminationSignals(std::function<void(int signalNumber)> onSignal)
     : onSignal_(std::move(onSignal)), deadline_(NothingToRestore) {
   if (!OpenSignalPipe(gSignalPipe, SignalPipeReading::Blocking))
-    throw std::runtime_error("cannot create a pipe for signals");
+    throw std::runtime_error(std::string("cannot create a pipe for signals: ") +
+                             std::strerror(errno));
   watcher_ = std::thread([this] {
     for (;;) {
       unsigned char byte = kStopWatching;

@@ -7,6 +7,8 @@
 namespace tfquiz {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr TimeNs kMs = kNsPerMillisecond;
 
 std::vector<std::string> Keys(std::initializer_list<std::string> keys) { return keys; }
@@ -52,6 +54,7 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
       {"Tab", "\t", Keys({"\t"})},
       {"lone Esc", "\x1B", Keys({"\x1B"})},
       {"Esc Esc", "\x1B\x1B", Keys({"\x1B", "\x1B"})},
+      {"Esc then Backspace", "\x1B\x7F", Keys({"\x1B", "\x08"})},
       {"Esc then a letter",
        "\x1B"
        "e",
@@ -114,6 +117,82 @@ TEST(TerminalKeyDecoder, TranslatesEachInputIntoTheMachinesKeys) {
     EXPECT_FALSE(out.interrupted) << c.name;
     EXPECT_FALSE(out.suspended) << c.name;
   }
+}
+
+// What a terminal answers, whenever it comes, is no key; keys around it are.
+TEST(TerminalKeyDecoder, AnswersOfATerminalAreNeverKeys) {
+  const std::string kittyOk = "\x1B_Gi=31;OK\x1B\\";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"kitty graphics answer", "1" + kittyOk + "2", Keys({"1", "2"})},
+      {"kitty error answer", "\x1B_Gi=31;ENOTSUPPORTED:no\x1B\\x", Keys({"x"})},
+      {"cursor position report", "\x1B[12;3R4", Keys({"4"})},
+      {"primary device attributes", "\x1B[?62;4;22c5", Keys({"5"})},
+      {"secondary device attributes", "\x1B[>41;379;0c", Keys({})},
+      {"cell size", "\x1B[6;17;8t6", Keys({"6"})},
+      {"window size in pixels", "\x1B[4;800;1280t", Keys({})},
+      {"OSC ended by ST", "\x1B]11;rgb:0000/0000/0000\x1B\\7", Keys({"7"})},
+      {"OSC ended by BEL",
+       "\x1B]11;rgb:0000/0000/0000\x07"
+       "8",
+       Keys({"8"})},
+      {"DCS", "\x1BP1$r0m\x1B\\9", Keys({"9"})},
+      {"PM and SOS", "\x1B^x\x1B\\\x1BXy\x1B\\z", Keys({"z"})},
+      {"NULs inside a report",
+       "\x1B[1;\0"
+       "3\0R1"s,
+       Keys({"1"})},
+      {"NUL between Esc and [", "\x1B\0[?62c"s, Keys({})},
+      {"DEL inside a report",
+       "\x1B[1;\x7F"
+       "3R"s,
+       Keys({})},
+      {"NULs inside the kitty answer", "\x1B_Gi=31\0;OK\x1B\0\\q"s, Keys({"q"})},
+      {"Esc ending a string begins a key", "\x1B_Gi=31;OK\x1B[A", Keys({"\x1E"})},
+      {"Ctrl+Z cancels a string and suspends",
+       "\x1B_abc\x1A"
+       "1",
+       Keys({"1"})},
+      {"unterminated string: nothing of it", "\x1B_Gi=31;OK", Keys({})},
+      {"unterminated string swallows up to its bound", "\x1B_" + std::string(4096, 'q') + "1",
+       Keys({"1"})},
+  };
+  for (const Case& c : cases) {
+    DecodedInput out = DecodeAll(c.bytes);
+    EXPECT_EQ(Visible(out.keys), Visible(c.keys)) << c.name;
+    EXPECT_FALSE(out.suspended && std::string_view(c.name).find("Ctrl+Z") == std::string::npos)
+        << c.name;
+  }
+}
+
+TEST(TerminalKeyDecoder, AnAnswerSplitIntoSlowPiecesIsStillNoKey) {
+  // Over a slow link an answer comes in pieces far apart; all of them within its bound.
+  const std::string answers = "\x1B[1;3R\x1B_Gi=31;OK\x1B\\\x1B[6;17;8t\x1B[?62;4c";
+  for (size_t cut = 1; cut < answers.size(); ++cut) {
+    // A cut right after a lone Esc is the Esc key: nothing tells the two apart.
+    if (answers[cut - 1] == '\x1B' && answers[cut] != '\\') continue;
+    TerminalKeyDecoder decoder;
+    DecodedInput out;
+    decoder.Feed("1" + answers.substr(0, cut), 0, out);
+    decoder.Feed(answers.substr(cut) + "2", 300 * kMs, out);
+    decoder.Expire(10 * kNsPerSecond, out);
+    EXPECT_EQ(Visible(out.keys), "[1][2]") << "cut at " << cut;
+  }
+}
+
+TEST(TerminalKeyDecoder, AnUnfinishedAnswerEndsAtItsTimeAndKeysFlowAgain) {
+  TerminalKeyDecoder decoder;
+  DecodedInput out;
+  decoder.Feed("\x1B_Gi=31;O", 0, out);
+  EXPECT_EQ(decoder.PendingDeadlineNs(), TerminalKeyDecoder::kAnswerTimeoutNs);
+  decoder.Feed("K", TerminalKeyDecoder::kAnswerTimeoutNs - 1, out);
+  EXPECT_TRUE(out.keys.empty());
+  decoder.Feed("q", TerminalKeyDecoder::kAnswerTimeoutNs, out);
+  EXPECT_EQ(Visible(out.keys), "[q]");
+  EXPECT_EQ(decoder.PendingDeadlineNs(), kNoDeadline);
 }
 
 TEST(TerminalKeyDecoder, CtrlCInterruptsAfterTheKeysBeforeIt) {

@@ -29,6 +29,22 @@ TEST(PixelPicture, ScaleIsTheLargestWholeEnlargementThatFits) {
   }
 }
 
+// An 8K screen either way up is a screen; a pixel more a side, or in all, is none.
+TEST(PixelPicture, OnlyScreensUpTo8KAreBelieved) {
+  struct Case {
+    int64_t widthPx, heightPx;
+    bool beyond;
+  } cases[] = {
+      {640, 400, false},  {7680, 4320, false},  {4320, 7680, false},
+      {7681, 4320, true}, {4320, 7681, true},   {7680, 4321, true},
+      {5000, 7000, true}, {65535, 65535, true}, {80LL * 2000000000, 25LL * 2000000000, true},
+      {0, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BeyondAnyScreen(c.widthPx, c.heightPx), c.beyond) << c.widthPx << "x" << c.heightPx;
+  }
+}
+
 class PixelPictureFrames : public ::testing::TestWithParam<PixelProtocol> {
  protected:
   std::string Present(BlinkPhase phase = {}) {

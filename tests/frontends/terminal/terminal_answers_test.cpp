@@ -8,6 +8,8 @@
 namespace tfquiz {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(TerminalAnswers, FindsEachAnswerAndKeepsTheKeys) {
   struct Case {
     const char* name;
@@ -35,6 +37,11 @@ TEST(TerminalAnswers, FindsEachAnswerAndKeepsTheKeys) {
       {"cut off for good: typed", "q\x1B[1;", true, std::nullopt, false, "q\x1B[1;"},
       {"a lone Esc while more may come", "\x1B", false, std::nullopt, false, ""},
       {"a lone Esc for good: the key", "\x1B", true, std::nullopt, false, "\x1B"},
+      {"NULs inside the answers",
+       "\x1B[1;\0"
+       "3R\x1B[?6\0"
+       "2c4"s,
+       true, 3, true, "4"},
   };
   for (const Case& c : cases) {
     const TerminalAnswers answers = ScanTerminalAnswers(c.received, c.complete);

@@ -28,6 +28,17 @@ class TerminalDisplayTest : public ::testing::Test {
   TerminalDisplay display{ColorDepth::TrueColor, FakeColumns};
 };
 
+TEST_F(TerminalDisplayTest, PixelsBeyondAnyScreenFallBackToCells) {
+  BlankGlyphs glyphs;
+  EXPECT_FALSE(
+      display.UsePixels(PixelProtocol::Kitty, glyphs, TerminalPixels{80, 25, 65535, 65535}));
+  EXPECT_FALSE(display.showsPixels());
+  ASSERT_TRUE(display.UsePixels(PixelProtocol::Kitty, glyphs, TerminalPixels{80, 25, 7680, 4320}));
+  display.Resize(TerminalPixels{80, 25, 7680, 4321});
+  EXPECT_FALSE(display.showsPixels()) << "grown past an 8K screen";
+  EXPECT_FALSE(display.tooSmall());
+}
+
 TEST_F(TerminalDisplayTest, DrawsWhenTheScreensChangeAndOnlyThen) {
   EXPECT_TRUE(NeedsFrame(0));
   EXPECT_FALSE(Present(0).empty());

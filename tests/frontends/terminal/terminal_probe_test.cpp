@@ -27,5 +27,36 @@ TEST(MayAskForKittyImages, NotInsideAMultiplexerThatTakesTheQueryAsATitle) {
   }
 }
 
+TEST(AnswersAsked, WhatWasNotAskedIsNotBelieved) {
+  TerminalAnswers all;
+  all.cursorColumn = 3;
+  all.primaryAttributes = true;
+  all.sixel = true;
+  all.kittyGraphics = true;
+  all.cellWidthPx = 8;
+  all.cellHeightPx = 17;
+  struct Case {
+    const char* name;
+    ProbeQueries queries;
+    bool cursorColumn;
+    bool kitty;
+    bool sixel;
+    bool cellSize;
+  } cases[] = {
+      {"everything asked", {true, true, true}, true, true, true, true},
+      {"no kitty query (inside tmux)", {true, true, false}, true, false, true, true},
+      {"no graphics", {true, false, true}, true, false, false, false},
+      {"no width", {false, true, true}, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    const TerminalAnswers kept = AnswersAsked(all, c.queries);
+    EXPECT_EQ(kept.cursorColumn.has_value(), c.cursorColumn) << c.name;
+    EXPECT_EQ(kept.kittyGraphics, c.kitty) << c.name;
+    EXPECT_EQ(kept.sixel, c.sixel) << c.name;
+    EXPECT_EQ(kept.cellWidthPx > 0 && kept.cellHeightPx > 0, c.cellSize) << c.name;
+    EXPECT_TRUE(kept.primaryAttributes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz

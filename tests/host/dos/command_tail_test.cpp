@@ -60,5 +60,30 @@ TEST(HostEnvironment, ConvertsPairsAndLeavesOutWhatCannotBeConverted) {
   EXPECT_TRUE(VariablesFromHostEnvironment(nullptr).empty());
 }
 
+// At the edges of what a host environment holds: the longest string Linux passes to a
+// program (128 KiB with its NUL), a character cut off at the end, no name at all.
+TEST(HostEnvironment, EntriesAtTheirBounds) {
+  constexpr size_t kLongestEntry = 128 * 1024 - 1;
+  const std::string longValue(kLongestEntry - 2, 'v');
+  struct Case {
+    const char* name;
+    std::string entry;
+    std::map<std::string, std::string> variables;
+  } cases[] = {
+      {"the longest entry", "L=" + longValue, {{"L", longValue}}},
+      {"a long value ending in a kanji",
+       "K=" + std::string(1000, 'x') + "\u554F",
+       {{"K", std::string(1000, 'x') + "\x96\xE2"}}},
+      {"a kanji cut off at the end", "K=x\xE5\x95", {}},
+      {"no name", "=x", {}},
+      {"only the sign", "=", {}},
+      {"a name alone", "N=", {{"N", ""}}},
+  };
+  for (Case& c : cases) {
+    char* environment[] = {c.entry.data(), nullptr};
+    EXPECT_EQ(VariablesFromHostEnvironment(environment), c.variables) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz
