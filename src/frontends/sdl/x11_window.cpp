@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontends/sdl/x11_error_tolerance.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 namespace {
@@ -37,26 +38,6 @@ char32_t CharacterOfKeySymbol(KeySym symbol) {
   if (symbol >= 0x01000100 && symbol <= 0x0110FFFF)
     return static_cast<char32_t>(symbol - 0x01000000);
   return 0;
-}
-
-std::string Utf8Of(char32_t character) {
-  std::string utf8;
-  if (character < 0x80) {
-    utf8 += static_cast<char>(character);
-  } else if (character < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (character >> 6));
-    utf8 += static_cast<char>(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (character >> 12));
-    utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xF0 | (character >> 18));
-    utf8 += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-    utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (character & 0x3F));
-  }
-  return utf8;
 }
 
 }  // namespace
@@ -113,7 +94,9 @@ std::optional<std::string> X11Window::KeyPressText(const SDL_SysWMmsg& message) 
   if (count == 1 && bytes[0] >= 0x20 && bytes[0] < 0x7F) return std::string(1, bytes[0]);
   const char32_t character = CharacterOfKeySymbol(symbol);
   if (character == 0 || character == 0x7F) return "";
-  return Utf8Of(character);
+  std::string utf8;
+  AppendUtf8(utf8, character);
+  return utf8;
 }
 
 bool X11Window::Destroyed() const { return X11ErrorTolerance::WatchedWindowGone(); }

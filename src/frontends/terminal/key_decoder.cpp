@@ -1,6 +1,7 @@
 #include "frontends/terminal/key_decoder.h"
 
 #include "host/text/host_text.h"
+#include "host/text/utf8.h"
 #include "machine/text/shift_jis.h"
 
 namespace tfquiz {
@@ -12,17 +13,6 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kDelete = 0x7F;
-
-// The length of a UTF-8 character from its first byte; 0 for a byte that cannot
-// start one (continuations, overlong forms, beyond U+10FFFF).
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // A converted character the program can take as one key: a printable single byte,
 // or a lead byte with its trail.
@@ -131,7 +121,7 @@ void TerminalKeyDecoder::Step(uint8_t byte, TimeNs nowNs, DecodedInput& out) {
       Step(byte, nowNs, out);
       break;
     case State::Utf8:
-      if (!IsContinuation(byte)) {
+      if (!IsUtf8Continuation(byte)) {
         // A broken character: dropped, the byte starts over.
         Reset();
         Step(byte, nowNs, out);
@@ -178,7 +168,8 @@ void TerminalKeyDecoder::Ground(uint8_t byte, DecodedInput& out) {
     default:
       break;
   }
-  if (size_t length = Utf8Length(byte)) {
+  // Single bytes were all taken above.
+  if (const size_t length = Utf8SequenceLength(byte); length > 1) {
     state_ = State::Utf8;
     utf8Length_ = length;
     pending_.assign(1, static_cast<char>(byte));
@@ -188,7 +179,9 @@ void TerminalKeyDecoder::Ground(uint8_t byte, DecodedInput& out) {
 }
 
 void TerminalKeyDecoder::FinishUtf8(DecodedInput& out) {
-  std::optional<std::string> shiftJis = Utf8ToShiftJis(pending_);
+  // A complete sequence can still be ill-formed (a surrogate, an overlong form).
+  const std::optional<std::string> shiftJis =
+      NextCodePoint(pending_) ? Utf8ToShiftJis(pending_) : std::nullopt;
   if (shiftJis && IsMachineKey(*shiftJis)) out.keys.push_back(*shiftJis);
   Reset();
 }

@@ -24,16 +24,11 @@ std::optional<std::pair<uint32_t, size_t>> NextCodePoint(std::string_view utf8) 
   if (utf8.empty()) return std::nullopt;
   auto byte = [&utf8](size_t at) { return static_cast<uint8_t>(utf8[at]); };
   uint8_t lead = byte(0);
-  size_t length = lead < 0x80   ? 1
-                  : lead < 0xC2 ? 0
-                  : lead < 0xE0 ? 2
-                  : lead < 0xF0 ? 3
-                  : lead < 0xF5 ? 4
-                                : 0;
+  const size_t length = Utf8SequenceLength(lead);
   if (length == 0 || length > utf8.size()) return std::nullopt;
   uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t at = 1; at < length; ++at) {
-    if ((byte(at) & 0xC0) != 0x80) return std::nullopt;
+    if (!IsUtf8Continuation(byte(at))) return std::nullopt;
     codePoint = codePoint << 6 | (byte(at) & 0x3F);
   }
   constexpr uint32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};

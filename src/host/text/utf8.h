@@ -11,6 +11,18 @@
 
 namespace tfquiz {
 
+// The length of the UTF-8 character that lead starts, from its first byte alone, for a
+// reader that takes bytes as they come; 0 for a byte that starts none (a continuation,
+// a lead of overlong forms only, or one past U+10FFFF).
+constexpr size_t Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+constexpr bool IsUtf8Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
 // Appends the UTF-8 form of a Unicode scalar value (U+0000 to U+10FFFF, no surrogate).
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
