@@ -17,7 +17,6 @@
 #include "machine/run_time_error.h"
 #include "machine/screen/text_screen.h"
 #include "machine/text/shift_jis.h"
-#include "program/error_trap.h"
 #include "program/question_layout.h"
 #include "program/questions/answer_number.h"
 
@@ -353,7 +352,7 @@ CheckFinding ErrorFinding(int16_t errorNumber, const TraceRecorder& trace) {
   CheckFinding finding{
       trace.lastFieldQuestion,
       "error " + Number(errorNumber) + ": " + std::string(ErrorMeaning(errorNumber)),
-      ShiftJisToUtf8Lossy(ErrorMessageFor(errorNumber), kReplacementCharacter)};
+      "エラー " + Number(errorNumber) + ": " + std::string(JapaneseErrorMeaning(errorNumber))};
   if (trace.lastFieldQuestion == 0) return finding;
   const std::string number = Number(trace.lastFieldQuestion);
   const bool text = trace.lastFieldKind == FieldKind::kText;
@@ -427,6 +426,7 @@ QuestionFileCheck CheckLoaded(const Load& load) {
     load(*bank, check.questionCount, trace);
   } catch (const RunTimeError& failure) {
     check.failure = ErrorFinding(failure.number(), trace);
+    check.questionCount = 0;  // a file that does not load gives no question
     return check;
   }
   Report(*bank, trace, check);
@@ -495,6 +495,49 @@ QuestionFileCheck InspectQuestions(ByteSource& source) {
   return CheckLoaded([&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
     LoadQuestionsFrom(source, bank, count, trace);
   });
+}
+
+std::string_view JapaneseErrorMeaning(int16_t errorNumber) {
+  switch (errorNumber) {
+    case error::kIllegalFunctionCall:
+      return "関数の呼び出しが正しくありません";
+    case error::kOverflow:
+      return "数が大きすぎます";
+    case error::kOutOfMemory:
+      return "メモリが足りません";
+    case error::kDivisionByZero:
+      return "0 で割りました";
+    case error::kTypeMismatch:
+      return "型が合いません";
+    case error::kOutOfStringSpace:
+      return "文字列の領域が足りません";
+    case error::kBadFileNameOrNumber:
+      return "ファイル名か番号が正しくありません";
+    case error::kFileNotFound:
+      return "ファイルが見つかりません";
+    case error::kBadFileMode:
+      return "ファイルの開き方が正しくありません";
+    case error::kDeviceIoError:
+      return "装置の入出力でエラーが起きました";
+    case error::kInputPastEnd:
+      return "ファイルの終わりを越えて読もうとしました";
+    case error::kBadFileName:
+      return "ファイル名が正しくありません";
+    case error::kDeviceUnavailable:
+      return "装置が使えません";
+    case error::kPermissionDenied:
+      return "許可がありません";
+    case error::kDiskNotReady:
+      return "ディスクの用意ができていません";
+    case error::kDiskMediaError:
+      return "ディスクの媒体にエラーがあります";
+    case error::kPathFileAccessError:
+      return "パスかファイルにアクセスできません";
+    case error::kPathNotFound:
+      return "パスが見つかりません";
+    default:
+      return "原因のわからないエラーです";
+  }
 }
 
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err) {

@@ -41,5 +41,7 @@ QuestionFileCheck InspectQuestions(ByteSource& source);
 
 // The meaning of a run-time error number in plain English ("file not found").
 std::string_view ErrorMeaning(int16_t errorNumber);
+// The same in Japanese (UTF-8), for the page.
+std::string_view JapaneseErrorMeaning(int16_t errorNumber);
 
 }  // namespace tfquiz

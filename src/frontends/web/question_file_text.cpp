@@ -1,6 +1,9 @@
 #include "frontends/web/question_file_text.h"
 
+#include <cstdio>
+
 #include "frontends/web/cp932_codec.h"
+#include "host/text/json_text.h"
 #include "host/text/utf8.h"
 
 namespace tfquiz {
@@ -54,6 +57,26 @@ std::string WithCrLfLineEnds(std::string_view bytes) {
     out += bytes[at];
   }
   return out;
+}
+
+std::string QuestionFileTextJson(std::string_view bytes) {
+  auto flag = [](bool value) { return value ? "true" : "false"; };
+  return std::string("{\"utf8\":") + flag(LooksLikeUtf8(bytes)) +
+         ",\"shiftJis\":" + flag(IsValidShiftJis(bytes)) +
+         ",\"bareLineFeeds\":" + flag(HasBareLineFeeds(bytes)) + "}";
+}
+
+std::string UnconvertibleJson(const std::vector<UnconvertibleCharacter>& characters) {
+  std::string json = "[";
+  for (const UnconvertibleCharacter& character : characters) {
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "U+%04X",
+                  static_cast<unsigned>(character.codePoint));
+    if (json.size() > 1) json += ',';
+    json += "{\"character\":" + JsonString(character.utf8) + ",\"codePoint\":\"" + codePoint +
+            "\",\"line\":" + std::to_string(character.line) + "}";
+  }
+  return json + "]";
 }
 
 }  // namespace tfquiz

@@ -45,4 +45,11 @@ std::optional<ShiftJisConversion> ConvertUtf8ToShiftJis(std::string_view utf8);
 // A Shift-JIS trail byte is never 0x0A or 0x0D, so bytes suffice.
 std::string WithCrLfLineEnds(std::string_view bytes);
 
+// For the page: {"utf8": LooksLikeUtf8, "shiftJis": IsValidShiftJis,
+// "bareLineFeeds": HasBareLineFeeds}.
+std::string QuestionFileTextJson(std::string_view bytes);
+
+// For the page: [{"character": "é", "codePoint": "U+00E9", "line": 2}, ...].
+std::string UnconvertibleJson(const std::vector<UnconvertibleCharacter>& characters);
+
 }  // namespace tfquiz
