@@ -426,7 +426,6 @@ QuestionFileCheck CheckLoaded(const Load& load) {
     load(*bank, check.questionCount, trace);
   } catch (const RunTimeError& failure) {
     check.failure = ErrorFinding(failure.number(), trace);
-    check.questionCount = 0;  // a file that does not load gives no question
     return check;
   }
   Report(*bank, trace, check);
