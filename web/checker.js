@@ -63,47 +63,56 @@
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     link.download = name;
-    link.textContent = "「" + name + "」を保存 / Download " + name + " (Shift-JIS, CR LF)";
+    link.textContent = "「" + name + "」を保存 / Download " + name;
     parent.append(" ", link);
   }
 
-  // Lists a file's findings and the conversions it may want, in an entry of its own.
-  function report(name, bytes) {
+  // Lists a file's findings and the conversions it may want, in an entry of its own;
+  // after a conversion, the converted file's, below what the conversions did (notes).
+  function report(name, bytes, notes = []) {
     const { check, text } = callOnBytes("tfCheckQuestionFile", bytes);
     const entry = document.createElement("div");
     entry.className = "checked-file";
     entry.dataset.name = name;
     const title = document.createElement("p");
     title.textContent = "「" + name + "」: " +
-      (check.status === 0 ? check.questions + " 問 / " + check.questions + " questions" : "読めません / does not load");
+      (check.status === 0 ? check.questions + " 問 / questions: " + check.questions : "読めません / does not load");
     entry.append(title);
     const findings = document.createElement("ul");
     entry.append(findings);
+    for (const note of notes) line(findings, note.japanese, note.english, note.className);
     const numbered = (finding, words) => (finding.question > 0 ? "問題 " + finding.question + ": " : "") + words;
     const numberedEnglish = (finding, words) => (finding.question > 0 ? "(question " + finding.question + ": " + words + ")" : "(" + words + ")");
     if (check.failure) line(findings, check.failure.japanese, "(" + check.failure.english + ")", "failure");
     for (const finding of check.findings) {
       line(findings, numbered(finding, finding.japanese), numberedEnglish(finding, finding.english), "finding");
     }
-    let current = bytes;
-    const replace = (converted, what) => {
-      current = converted;
+    const replace = (converted, what, missing = []) => {
       Module.FS.writeFile(kQuestionDirectory + name, converted);
-      line(findings, "「" + name + "」を" + what.japanese + "しました。", "(" + name + ": " + what.english + ".)", "converted");
+      report(name, converted, [
+        ...notes,
+        {
+          japanese: "「" + name + "」を" + what.japanese + "しました。",
+          english: "(" + name + ": " + what.english + ".)",
+          className: "converted",
+        },
+        ...missing,
+      ]);
     };
     if (text.utf8) {
       const offer = line(findings, "UTF-8 で書かれているようです。このままでは別の文字になります。",
         "(It looks like UTF-8, which the program shows as other characters.)", "utf8");
       const convert = button(offer, "Shift-JIS に変換 / Convert to Shift-JIS", () => {
         convert.disabled = true;
-        const result = callOnBytes("tfConvertToShiftJis", current);
+        const result = callOnBytes("tfConvertToShiftJis", bytes);
         if (!result.converted) return;
-        for (const missing of result.unconvertible) {
-          line(findings, missing.line + " 行目の「" + missing.character + "」(" + missing.codePoint + ") は Shift-JIS にないので ？ にしました。",
-            "(line " + missing.line + ": " + missing.codePoint + " has no Shift-JIS form; it became ？)", "unconvertible");
-        }
-        replace(convertedBytes(), { japanese: "Shift-JIS に変換", english: "converted to Shift-JIS" });
-        offerDownload(entry, name, current);
+        const missing = result.unconvertible.map((character) => ({
+          japanese: character.line + " 行目の「" + character.character + "」(" + character.codePoint +
+            ") は Shift-JIS にないので ？ にしました。",
+          english: "(line " + character.line + ": " + character.codePoint + " has no Shift-JIS form; it became ？)",
+          className: "unconvertible",
+        }));
+        replace(convertedBytes(), { japanese: "Shift-JIS に変換", english: "converted to Shift-JIS" }, missing);
       });
     }
     if (text.bareLineFeeds) {
@@ -111,13 +120,14 @@
         "(Its lines end in LF alone; the program expects CR LF.)", "line-feeds");
       const convert = button(offer, "改行を CR LF に / Convert line ends to CR LF", () => {
         convert.disabled = true;
-        callOnBytes("tfConvertToCrLf", current);
+        callOnBytes("tfConvertToCrLf", bytes);
         replace(convertedBytes(), { japanese: "CR LF の改行に", english: "line ends made CR LF" });
-        offerDownload(entry, name, current);
       });
     }
-    panel.querySelector(`.checked-file[data-name="${CSS.escape(name)}"]`)?.remove();
-    panel.append(entry);
+    if (notes.length > 0) offerDownload(entry, name, bytes);
+    const previous = panel.querySelector(`.checked-file[data-name="${CSS.escape(name)}"]`);
+    if (previous) previous.replaceWith(entry);
+    else panel.append(entry);
   }
 
   async function check(file) {
