@@ -130,6 +130,11 @@ describe("the page kept", () => {
       await page.reload();
       await playFullTestOfPickedFile(page);
       assert.deepEqual(page.errors, []);
+      // The page under its own name with a query is the same page; the file it names,
+      // which was never kept, cannot be fetched, and the page says so.
+      await page.goto(new URL("index.html?file=SERVED.QST", page.url()).href);
+      await page.waitForFunction(() => /Cannot fetch SERVED\.QST/.test(document.getElementById("status").textContent),
+        null, { timeout: kDeadlineMs });
     } finally {
       await browser.context.setOffline(false);
       site?.close();
