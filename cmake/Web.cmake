@@ -1,6 +1,8 @@
 # The web page's program, compiled by emscripten: the machine, the quiz program, the
-# host's DOS file system (on emscripten's file system) and the web front end. The CP932 tables and the glyph table come from a native build's bakers
-# (cmake/WebNative.cmake); tools/build-web does both builds and lays out the site.
+# host's DOS file system (on emscripten's file system), the web front end, and the
+# question-file checker for the files the page is given. The CP932 tables and the
+# glyph table come from a native build's bakers (cmake/WebNative.cmake);
+# tools/build-web does both builds and lays out the site.
 set(TF_WEB_BAKED_DIR "" CACHE PATH "The native build's web-baked directory")
 if(NOT EXISTS "${TF_WEB_BAKED_DIR}/cp932_tables.cpp" OR NOT EXISTS "${TF_WEB_BAKED_DIR}/glyphs.bin")
   message(FATAL_ERROR "TF_WEB_BAKED_DIR must hold the baked cp932_tables.cpp and glyphs.bin "
