@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
   canvasDifferences, launchBrowser, nextKeyWait, openPage, pressKeys, runHeadless, serveSite, siteDir,
-  snapshotPair,
+  snapshotPair, sourceDir,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
@@ -35,8 +35,8 @@ function assertEqualsOneSnapshot(differences, what) {
 
 // Each test has a server of its own, so an origin of its own: its own service worker
 // and caches.
-async function withSite(extraFiles, body) {
-  const site = await serveSite(extraFiles);
+async function withSite(extraFiles, body, options = {}) {
+  const site = await serveSite(extraFiles, options);
   try {
     return await body(site);
   } finally {
@@ -171,7 +171,10 @@ describe("the page kept", () => {
     });
   });
 
-  test("runs under its Content-Security-Policy: nothing refused in a full test", async () => {
+  test("runs under its Content-Security-Policy, and the README's header too: nothing refused in a full test", async () => {
+    // The header that the README gives servers, sent beside the page's own policy.
+    const header = /add_header Content-Security-Policy "([^"]+)"/.exec(readFileSync(join(sourceDir, "README.md"), "utf8"))?.[1];
+    assert.ok(header, "the README gives the header");
     const policy = await withSite({}, async (site) => {
       const page = browser.context.pages()[0] || (await browser.context.newPage());
       const refused = [];
@@ -197,11 +200,13 @@ describe("the page kept", () => {
       await opened.waitForFunction(() => window.refusedByPolicy.length > 0, null, { timeout: kDeadlineMs });
       assert.equal(await opened.evaluate(() => window.inlineRan ?? false), false);
       return opened.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
-    });
-    const directives = Object.fromEntries(
-      policy.split(";").map((part) => part.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
-    assert.deepEqual(directives["default-src"], ["'self'"]);
-    assert.deepEqual(directives["script-src"], ["'self'", "'wasm-unsafe-eval'"]);
+    }, { headers: { "content-security-policy": header } });
+    for (const given of [policy, header]) {
+      const directives = Object.fromEntries(
+        given.split(";").map((part) => part.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
+      assert.deepEqual(directives["default-src"], ["'self'"], given);
+      assert.deepEqual(directives["script-src"], ["'self'", "'wasm-unsafe-eval'"], given);
+    }
     // The program's script makes no code from text, which the policy would refuse.
     const program = readFileSync(join(siteDir, "tfquiz.js"), "utf8");
     assert.doesNotMatch(program, /\beval\s*\(|new\s+Function\s*\(/);

@@ -27,12 +27,12 @@ const kTypes = {
 };
 
 // Serves directory (and extra files by name, which stand in for the site's own and may
-// change while it serves) as a plain static server would.
-export async function serveSite(extraFiles = {}) {
+// change while it serves) as a plain static server would, with headers of its own.
+export async function serveSite(extraFiles = {}, { headers = {} } = {}) {
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
     if (name in extraFiles) {
-      response.writeHead(200, { "content-type": kTypes[extname(name)] || "application/octet-stream" });
+      response.writeHead(200, { ...headers, "content-type": kTypes[extname(name)] || "application/octet-stream" });
       response.end(extraFiles[name]);
       return;
     }
@@ -42,7 +42,7 @@ export async function serveSite(extraFiles = {}) {
       response.end();
       return;
     }
-    response.writeHead(200, { "content-type": kTypes[extname(path)] || "application/octet-stream" });
+    response.writeHead(200, { ...headers, "content-type": kTypes[extname(path)] || "application/octet-stream" });
     createReadStream(path).pipe(response);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
