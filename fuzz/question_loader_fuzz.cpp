@@ -1,5 +1,6 @@
 // Any bytes as a question file: the loader may only end with a run-time error, and
-// how the file is cut into reads must not change what it makes of it.
+// how the file is cut into reads must not change what it makes of it; the checker's
+// report for the page is UTF-8 with every control character escaped.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/question_check_json.h"
 #include "app/question_checker.h"
+#include "host/text/utf8.h"
 #include "machine/run_time_error.h"
 #include "program/questions/question_loader.h"
 
@@ -81,5 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   const int status = tfquiz::CheckQuestions(source, out, err);
   Require(status == (first.error == 0 ? 0 : 1));
+
+  const std::string json = tfquiz::CheckQuestionBytesJson(bytes);
+  Require(!tfquiz::FirstInvalidUtf8(json).has_value());
+  Require(std::none_of(json.begin(), json.end(),
+                       [](char byte) { return static_cast<uint8_t>(byte) < 0x20; }));
+  Require(json.starts_with(first.error == 0 ? "{\"status\":0," : "{\"status\":1,"));
   return 0;
 }

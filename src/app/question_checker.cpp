@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "app/checked_file_source.h"
@@ -205,113 +206,187 @@ bool IsOnlyDigits(std::string_view text) {
   return digits <= 2;
 }
 
-void WarnAboutAnswer(std::ostream& err, int number, int16_t answer, const QuestionTrace& trace) {
+std::string Number(int value) { return std::to_string(value); }
+
+void WarnAboutAnswer(std::vector<CheckFinding>& findings, int number, int16_t answer,
+                     const QuestionTrace& trace) {
   if (answer == 1 || answer == 2) return;
   const std::string_view field = SkipAnswerBlanks(trace.answerBytes);
-  err << "question " << number << ": ";
   if (field.empty()) {
-    err << "the answer field is empty, so the answer is 0 and no key answers it right"
-           " (a blank line or a missing answer shifts the pairing)\n";
+    findings.push_back({number,
+                        "the answer field is empty, so the answer is 0 and no key answers it right"
+                        " (a blank line or a missing answer shifts the pairing)",
+                        "解答が空なので解答は 0 になり、どのキーでも正解になりません"
+                        "（空行か解答の抜けで、問題と解答の組がずれています）"});
   } else if (answer == 0 && LooksLikeCircleOrCross(field)) {
-    err << "the answer \"" << ForReport(field.substr(0, CharacterLength(field, 0)))
-        << "\" reads as 0, which no key answers right; write 1 for ○ (true) or 2 for × (false)\n";
+    const std::string mark = ForReport(field.substr(0, CharacterLength(field, 0)));
+    findings.push_back(
+        {number,
+         "the answer \"" + mark +
+             "\" reads as 0, which no key answers right; write 1 for ○ (true) or 2 for × (false)",
+         "解答「" + mark +
+             "」は 0 と読まれ、どのキーでも正解になりません。○（正しい）は 1、×（誤り）は 2 "
+             "と書いてください"});
   } else if (answer == 0 && !BeginsLikeNumber(field)) {
-    err << "the answer field \"" << AnswerExcerpt(trace) << "\" is not a number (answer 0)";
+    const std::string excerpt = AnswerExcerpt(trace);
+    std::string english = "the answer field \"" + excerpt + "\" is not a number (answer 0)";
+    std::string japanese = "解答「" + excerpt + "」は数ではありません（解答 0）。";
     if (!trace.text.quoted && trace.text.end == FieldEnd::kComma) {
-      err << ": the text probably holds a comma, which ends it there; put the text in"
-             " double quotes\n";
+      english +=
+          ": the text probably holds a comma, which ends it there; put the text in double quotes";
+      japanese +=
+          "問題文の中のコンマでそこまでが問題文になったようです。問題文を \" で囲んでください";
     } else {
-      err << ": a line without an answer or a blank line probably shifts the pairing\n";
+      english += ": a line without an answer or a blank line probably shifts the pairing";
+      japanese += "解答のない行か空行で、問題と解答の組がずれているようです";
     }
+    findings.push_back({number, std::move(english), std::move(japanese)});
   } else {
-    err << "the answer is " << answer
-        << "; only 1 (○, true) and 2 (×, false) can be answered right\n";
+    findings.push_back({number,
+                        "the answer is " + Number(answer) +
+                            "; only 1 (○, true) and 2 (×, false) can be answered right",
+                        "解答が " + Number(answer) +
+                            " です。正解にできるのは 1（○、正しい）と 2（×、誤り）だけです"});
   }
 }
 
-void WarnAboutInvalidShiftJis(std::ostream& err, int number, std::string_view text) {
+void WarnAboutInvalidShiftJis(std::vector<CheckFinding>& findings, int number,
+                              std::string_view text) {
   if (const std::optional<size_t> offset = FirstInvalidShiftJis(text)) {
-    err << "question " << number << ": the text holds bytes that are not valid Shift-JIS ("
-        << HexBytes(text.substr(*offset, CharacterLength(text, *offset))) << " at byte "
-        << *offset + 1 << ")\n";
+    const std::string bytes = HexBytes(text.substr(*offset, CharacterLength(text, *offset)));
+    const std::string at = Number(static_cast<int>(*offset + 1));
+    findings.push_back(
+        {number,
+         "the text holds bytes that are not valid Shift-JIS (" + bytes + " at byte " + at + ")",
+         "問題文に Shift-JIS として正しくないバイトがあります（" + at + " バイト目の " + bytes +
+             "）"});
   }
 }
 
-void WarnAboutText(std::ostream& err, int number, std::string_view text) {
+void WarnAboutText(std::vector<CheckFinding>& findings, int number, std::string_view text) {
   if (text.empty()) {
-    err << "question " << number
-        << ": the text is empty (a blank line there shifts the pairing of all later fields)\n";
+    findings.push_back(
+        {number, "the text is empty (a blank line there shifts the pairing of all later fields)",
+         "問題文が空です（そこの空行で、後のすべての問題と解答の組がずれます）"});
   } else if (IsOnlyDigits(text)) {
-    err << "question " << number << ": the text is only \"" << ForReport(text)
-        << "\", which looks like an answer: the fields before it are probably paired off by one\n";
+    const std::string shown = ForReport(text);
+    findings.push_back(
+        {number,
+         "the text is only \"" + shown +
+             "\", which looks like an answer: the fields before it are probably "
+             "paired off by one",
+         "問題文が「" + shown +
+             "」だけで、解答のようです。その前で問題と解答の組が一つずれているようです"});
   }
   if (ReachesPromptRow(text)) {
-    err << "question " << number << ": the text (" << text.size() << " bytes) runs into row "
-        << question_layout::kPromptRow
-        << ", where the prompt overwrites it; the question area holds "
-        << question_layout::kTextColumnsBeforePrompt << " columns\n";
+    const std::string size = Number(static_cast<int>(text.size()));
+    const std::string row = Number(question_layout::kPromptRow);
+    const std::string columns = Number(question_layout::kTextColumnsBeforePrompt);
+    findings.push_back(
+        {number,
+         "the text (" + size + " bytes) runs into row " + row +
+             ", where the prompt overwrites it; the question area holds " + columns + " columns",
+         "問題文（" + size + " バイト）が " + row +
+             " 行目にかかり、入力の案内に上書きされます。問題の欄は " + columns + " 桁です"});
   }
-  WarnAboutInvalidShiftJis(err, number, text);
+  WarnAboutInvalidShiftJis(findings, number, text);
 }
 
-std::string ErrorContext(int16_t errorNumber, const TraceRecorder& trace) {
-  if (trace.lastFieldQuestion == 0) return "";
-  const std::string field = (trace.lastFieldKind == FieldKind::kText ? "the text of question "
-                                                                     : "the answer of question ") +
-                            std::to_string(trace.lastFieldQuestion);
+CheckFinding ErrorFinding(int16_t errorNumber, const TraceRecorder& trace) {
+  CheckFinding finding{
+      trace.lastFieldQuestion,
+      "error " + Number(errorNumber) + ": " + std::string(ErrorMeaning(errorNumber)),
+      "エラー " + Number(errorNumber) + ": " + std::string(JapaneseErrorMeaning(errorNumber))};
+  if (trace.lastFieldQuestion == 0) return finding;
+  const std::string number = Number(trace.lastFieldQuestion);
+  const bool text = trace.lastFieldKind == FieldKind::kText;
+  const std::string field = (text ? "the text of question " : "the answer of question ") + number;
+  const std::string japaneseField = "問題 " + number + (text ? " の問題文" : " の解答");
   switch (errorNumber) {
     case error::kInputPastEnd:
-      return " (only spaces are left where " + field +
-             " would begin; remove the spaces at the end)";
+      finding.english +=
+          " (only spaces are left where " + field + " would begin; remove the spaces at the end)";
+      finding.japanese += "（" + japaneseField +
+                          "が始まるはずの所に空白しか残っていません。ファイルの終わりの空白を消して"
+                          "ください）";
+      break;
     case error::kIllegalFunctionCall:
-      return " (" + field + " is longer than 32767 bytes)";
+      finding.english += " (" + field + " is longer than 32767 bytes)";
+      finding.japanese += "（" + japaneseField + "が 32767 バイトより長い）";
+      break;
     case error::kOverflow:
-      return " (" + field + " is outside -32768 to 32767)";
+      finding.english += " (" + field + " is outside -32768 to 32767)";
+      finding.japanese += "（" + japaneseField + "が -32768 から 32767 の外です）";
+      break;
     case error::kTypeMismatch:
-      return " (the type mark of " + field + " does not suit its number)";
+      finding.english += " (the type mark of " + field + " does not suit its number)";
+      finding.japanese += "（" + japaneseField + "の型の印が数に合いません）";
+      break;
     default:
-      return " (while reading " + field + ")";
+      finding.english += " (while reading " + field + ")";
+      finding.japanese += "（" + japaneseField + "を読んでいる所で）";
+      break;
   }
+  return finding;
 }
 
-int Report(const QuestionBank& bank, TraceRecorder& trace, int16_t count, std::ostream& out,
-           std::ostream& err) {
+void Report(const QuestionBank& bank, TraceRecorder& trace, QuestionFileCheck& check) {
+  std::ostringstream listing;
+  std::vector<CheckFinding>& findings = check.findings;
+  const int count = check.questionCount;
   for (int number = 1; number <= count; ++number) {
     const std::string& text = bank.texts[number];
-    out << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
-    WarnAboutText(err, number, text);
-    WarnAboutAnswer(err, number, bank.answers[number], trace.At(number));
+    listing << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
+    WarnAboutText(findings, number, text);
+    WarnAboutAnswer(findings, number, bank.answers[number], trace.At(number));
   }
   if (trace.lastTextQuestion == count + 1) {
     const std::string& text = bank.texts[count + 1];
-    out << "-\t-\t" << ForReport(text) << '\n';
-    err << "question " << count + 1
-        << ": the text at the end of the file has no answer, so it is not asked\n";
-    WarnAboutInvalidShiftJis(err, count + 1, text);
+    listing << "-\t-\t" << ForReport(text) << '\n';
+    findings.push_back({count + 1,
+                        "the text at the end of the file has no answer, so it is not asked",
+                        "ファイルの終わりの問題文には解答がないので、出題されません"});
+    WarnAboutInvalidShiftJis(findings, count + 1, text);
   }
   if (trace.moreThanLimit) {
-    err << "the file holds more than " << kMaxQuestions << " questions; the rest is not read\n";
+    findings.push_back(
+        {0,
+         "the file holds more than " + Number(kMaxQuestions) + " questions; the rest is not read",
+         "問題が " + Number(kMaxQuestions) + " を超えています。その先は読まれません"});
   }
-  if (count == 0) err << "the file holds no question\n";
-  out << "questions: " << count << '\n';
-  return 0;
+  if (count == 0) findings.push_back({0, "the file holds no question", "問題が一つもありません"});
+  listing << "questions: " << count << '\n';
+  check.listing = listing.str();
 }
 
-// load fills the bank from its source, which it closes before the report is written.
+// load fills the bank from its source, which it closes before the report is made.
 template <typename Load>
-int CheckLoaded(const Load& load, std::ostream& out, std::ostream& err) {
+QuestionFileCheck CheckLoaded(const Load& load) {
   // The bank is large (1001 strings and answers); keep it off the stack.
   auto bank = std::make_unique<QuestionBank>();
   TraceRecorder trace;
-  int16_t count = 0;
+  QuestionFileCheck check;
   try {
-    load(*bank, count, trace);
+    load(*bank, check.questionCount, trace);
   } catch (const RunTimeError& failure) {
-    err << "error " << failure.number() << ": " << ErrorMeaning(failure.number())
-        << ErrorContext(failure.number(), trace) << '\n';
+    check.failure = ErrorFinding(failure.number(), trace);
+    return check;
+  }
+  Report(*bank, trace, check);
+  return check;
+}
+
+int Written(const QuestionFileCheck& check, std::ostream& out, std::ostream& err) {
+  if (check.failure) {
+    err << check.failure->english << '\n';
     return 1;
   }
-  return Report(*bank, trace, count, out, err);
+  out << check.listing;
+  for (const CheckFinding& finding : check.findings) {
+    if (finding.questionNumber > 0) err << "question " << finding.questionNumber << ": ";
+    err << finding.english << '\n';
+  }
+  return 0;
 }
 
 }  // namespace
@@ -359,19 +434,65 @@ std::string_view ErrorMeaning(int16_t errorNumber) {
   }
 }
 
+QuestionFileCheck InspectQuestions(ByteSource& source) {
+  return CheckLoaded([&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
+    LoadQuestionsFrom(source, bank, count, trace);
+  });
+}
+
+std::string_view JapaneseErrorMeaning(int16_t errorNumber) {
+  switch (errorNumber) {
+    case error::kIllegalFunctionCall:
+      return "関数の呼び出しが正しくありません";
+    case error::kOverflow:
+      return "数が大きすぎます";
+    case error::kOutOfMemory:
+      return "メモリが足りません";
+    case error::kDivisionByZero:
+      return "0 で割りました";
+    case error::kTypeMismatch:
+      return "型が合いません";
+    case error::kOutOfStringSpace:
+      return "文字列の領域が足りません";
+    case error::kBadFileNameOrNumber:
+      return "ファイル名か番号が正しくありません";
+    case error::kFileNotFound:
+      return "ファイルが見つかりません";
+    case error::kBadFileMode:
+      return "ファイルの開き方が正しくありません";
+    case error::kDeviceIoError:
+      return "装置の入出力でエラーが起きました";
+    case error::kInputPastEnd:
+      return "ファイルの終わりを越えて読もうとしました";
+    case error::kBadFileName:
+      return "ファイル名が正しくありません";
+    case error::kDeviceUnavailable:
+      return "装置が使えません";
+    case error::kPermissionDenied:
+      return "許可がありません";
+    case error::kDiskNotReady:
+      return "ディスクの用意ができていません";
+    case error::kDiskMediaError:
+      return "ディスクの媒体にエラーがあります";
+    case error::kPathFileAccessError:
+      return "パスかファイルにアクセスできません";
+    case error::kPathNotFound:
+      return "パスが見つかりません";
+    default:
+      return "原因のわからないエラーです";
+  }
+}
+
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err) {
-  return CheckLoaded(
-      [&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
-        std::unique_ptr<ByteSource> file = OpenCheckedFile(hostPath);
-        LoadQuestionsFrom(*file, bank, count, trace);
-      },
-      out, err);
+  return Written(CheckLoaded([&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
+                   std::unique_ptr<ByteSource> file = OpenCheckedFile(hostPath);
+                   LoadQuestionsFrom(*file, bank, count, trace);
+                 }),
+                 out, err);
 }
 
 int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err) {
-  return CheckLoaded([&](QuestionBank& bank, int16_t& count,
-                         TraceRecorder& trace) { LoadQuestionsFrom(source, bank, count, trace); },
-                     out, err);
+  return Written(InspectQuestions(source), out, err);
 }
 
 }  // namespace tfquiz

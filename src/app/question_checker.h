@@ -4,9 +4,11 @@
 // likely did not mean.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/questions/question_loader.h"
 
@@ -20,7 +22,27 @@ int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostre
 // The same for bytes from any source.
 int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err);
 
+// One thing the author most likely did not mean, or why the file does not load, in
+// English and in Japanese (UTF-8). questionNumber is 0 when it concerns the whole file.
+struct CheckFinding {
+  int questionNumber = 0;
+  std::string english;
+  std::string japanese;
+};
+
+// What CheckQuestions reports, as values: the lines of standard output (listing), the
+// warnings in their order, or the failure that stopped the loading.
+struct QuestionFileCheck {
+  int16_t questionCount = 0;
+  std::string listing;
+  std::vector<CheckFinding> findings;
+  std::optional<CheckFinding> failure;
+};
+QuestionFileCheck InspectQuestions(ByteSource& source);
+
 // The meaning of a run-time error number in plain English ("file not found").
 std::string_view ErrorMeaning(int16_t errorNumber);
+// The same in Japanese (UTF-8), for the page.
+std::string_view JapaneseErrorMeaning(int16_t errorNumber);
 
 }  // namespace tfquiz

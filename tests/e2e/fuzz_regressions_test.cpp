@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/question_check_json.h"
 #include "app/question_checker.h"
 #include "frontends/headless/headless_script.h"
 #include "frontends/terminal/key_decoder.h"
@@ -39,6 +40,7 @@
 #include "host/dos/host_file_system.h"
 #include "host/font/bitmap_strike_font.h"
 #include "host/font/font_directory.h"
+#include "host/text/utf8.h"
 #include "machine/dos/dos_file_system.h"
 #include "machine/key_codes.h"
 #include "machine/run_time_error.h"

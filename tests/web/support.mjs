@@ -22,14 +22,17 @@ const kTypes = {
   ".css": "text/css",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
 };
 
-// Serves directory (and extra files by name) as a plain static server would.
-export async function serveSite(extraFiles = {}) {
+// Serves directory (and extra files by name, which stand in for the site's own and may
+// change while it serves) as a plain static server would, with headers of its own.
+export async function serveSite(extraFiles = {}, { headers = {} } = {}) {
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
     if (name in extraFiles) {
-      response.writeHead(200, { "content-type": "application/octet-stream" });
+      response.writeHead(200, { ...headers, "content-type": kTypes[extname(name)] || "application/octet-stream" });
       response.end(extraFiles[name]);
       return;
     }
@@ -39,11 +42,18 @@ export async function serveSite(extraFiles = {}) {
       response.end();
       return;
     }
-    response.writeHead(200, { "content-type": kTypes[extname(path)] || "application/octet-stream" });
+    response.writeHead(200, { ...headers, "content-type": kTypes[extname(path)] || "application/octet-stream" });
     createReadStream(path).pipe(response);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    // Kept-alive connections too: after this, nothing answers.
+    close: () => {
+      server.close();
+      server.closeAllConnections();
+    },
+  };
 }
 
 // Chromium as the page's users run it, headless, with a profile of its own.
@@ -103,9 +113,9 @@ export async function canvasDifferences(page, pngPaths) {
     const shown = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 400).data;
     const differences = [];
     for (const png of encoded) {
-      const image = new Image();
-      image.src = "data:image/png;base64," + png;
-      await image.decode();
+      // Decoded from memory: the page's Content-Security-Policy loads no data: URL.
+      const bytes = Uint8Array.from(atob(png), (character) => character.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
       const canvas = new OffscreenCanvas(640, 400);
       const context = canvas.getContext("2d");
       context.drawImage(image, 0, 0);
