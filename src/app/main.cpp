@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/question_checker.h"
 #include "app/run_program.h"
+#include "app/sdl_module_loader.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/terminal/terminal_frontend.h"
@@ -158,7 +159,7 @@ int Run(const std::vector<std::string>& arguments) {
   };
   if (frontend == FrontendChoice::Window) {
     try {
-      return RunInWindow(
+      return RunInWindowThroughModule(
           WindowSettings{options.scale, options.fullscreen, options.mute,
                          options.scaleToFit ? PictureScaling::Fit : PictureScaling::WholeMultiples},
           *glyphs, runProgram);
@@ -175,7 +176,7 @@ int Run(const std::vector<std::string>& arguments) {
   try {
     return RunInTerminal(TerminalSettings{options.mute, AmbiguousWidthOf(options.ambiguousWidth),
                                           TerminalGraphicsOf(options.terminalGraphics)},
-                         *glyphs, runProgram);
+                         *glyphs, &OpenBeeperThroughModule, runProgram);
   } catch (const TerminalUnavailable& unavailable) {
     throw HostFault(unavailable.what());
   }

@@ -37,7 +37,7 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
 }  // namespace
 
 int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
-                  const std::function<int(Machine&)>& runProgram) {
+                  const BeeperOpener& openAudio, const std::function<int(Machine&)>& runProgram) {
   // In cells the glyphs are the terminal's own; in pixels they are the window's.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable(
@@ -55,7 +55,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
       });
   Machine machine(host);
   // A warning about the sound device goes out while the user's screen is still there.
-  std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
+  std::unique_ptr<BeeperAudio> audio = openAudio(machine.sound, settings.mute, std::cerr);
   audioOutput = audio.get();
   host.AttachAudio(*audio);
   TerminalSession session;

@@ -1,7 +1,8 @@
 #pragma once
-// The beeper on the host's sound device: an SDL audio callback that plays the sound
-// queue's timeline as a square wave, and the machine clock that goes with it.
+// The beeper on the host's sound device, which plays the sound queue's timeline as a
+// square wave, and the machine clock that goes with it.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -38,7 +39,12 @@ class BeeperAudio {
 
   // Opens the sound device for queue. When no device can be opened it says so once on
   // warnings and goes on silent with the same timing; mute does the same silently.
+  // (Built with the window, beside the SDL front end.)
   static std::unique_ptr<BeeperAudio> Open(SoundQueue& queue, bool mute, std::ostream& warnings);
 };
+
+// Opens a beeper for queue as BeeperAudio::Open does, wherever its output comes from.
+using BeeperOpener = std::function<std::unique_ptr<BeeperAudio>(SoundQueue& queue, bool mute,
+                                                                std::ostream& warnings)>;
 
 }  // namespace tfquiz

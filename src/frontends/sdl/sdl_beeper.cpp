@@ -3,7 +3,7 @@
 // fixed store and renders it from its own thread, neither allocating nor locking what
 // the program uses.
 
-#include "host/audio/sdl_beeper.h"
+#include "frontends/sdl/sdl_beeper.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -49,7 +49,10 @@ bool DriverIs(std::string_view name) {
 class SdlBeeper : public BeeperAudio {
  public:
   SdlBeeper(SoundQueue& queue, const BeeperSettings& settings, std::ostream& warnings)
-      : queue_(queue), settings_(settings), warnings_(warnings), clock_(MonotonicNs()) {}
+      : queue_(queue),
+        settings_(settings),
+        warnings_(warnings),
+        clock_(settings.clockOriginMonotonicNs.value_or(MonotonicNs())) {}
   SdlBeeper(const SdlBeeper&) = delete;
   SdlBeeper& operator=(const SdlBeeper&) = delete;
 
