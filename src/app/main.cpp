@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/baked_glyphs.h"
 #include "app/command_line.h"
 #include "app/question_checker.h"
 #include "app/run_program.h"
@@ -146,7 +147,7 @@ int Run(const std::vector<std::string>& arguments) {
   }
   std::unique_ptr<GlyphSource> glyphs;
   try {
-    glyphs = LoadMachineFonts(options.fontDirectory);
+    glyphs = LoadMachineFonts(options.fontDirectory, BakedGlyphTable());
   } catch (const std::runtime_error& missing) {
     throw HostFault(missing.what());
   }

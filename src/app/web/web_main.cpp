@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/run_program.h"
-#include "frontends/web/glyph_table_file.h"
+#include "machine/font/glyph_table_file.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "frontends/web/glyph_table_file.h"
+#include "machine/font/glyph_table_file.h"
 #include "host/font/machine_fonts.h"
 
 int main(int argc, char** argv) {
