@@ -351,6 +351,16 @@ def main():
               real_ms(startup, "BM_HeadlessStartUpToFirstScreen"),
               real_ms(startup, "BM_BareProcessStart"), "ms")
     claimed |= {("startup_bench", n) for n in ("BM_HeadlessStartUpToFirstScreen", "BM_BareProcessStart")}
+    # Each against /bin/true started in the same run (the goal of the window: 80 ms).
+    for name, what in (("BM_WindowFirstFrame/with_sound/iterations:20/manual_time",
+                        "the window on Xvfb, with a sound device"),
+                       ("BM_WindowFirstFrame/without_sound/iterations:20/manual_time",
+                        "the window on Xvfb, without a sound device"),
+                       ("BM_TerminalFirstFrame/iterations:20/manual_time",
+                        "the terminal (a pseudo-terminal, with sound)")):
+        table.add(f"start-up to the first frame, {what}, vs starting /bin/true",
+                  real_ms(startup, name), real_ms(startup, "BM_BareProcessStart"), "ms")
+        claimed.add(("startup_bench", name))
 
     idle_cpu("idle_cpu_window.sh", binary, "window", table)
     idle_cpu("idle_cpu_terminal.sh", binary, "terminal", table)

@@ -109,6 +109,7 @@ class SdlBeeper : public BeeperAudio {
 
  private:
   bool StartSubsystem() {
+    if (subsystemStarted_) return true;
     // A terminal front end has its own use for these signals, and the window its own
     // handlers; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -170,7 +171,10 @@ class SdlBeeper : public BeeperAudio {
       warned_ = true;
     }
     clock_.Stop(MonotonicNs());
-    StopSubsystem();
+    // The audio subsystem stays until the end: quitting it waits for the driver's
+    // thread that looks for new devices, which ALSA's wakes only every 100 ms, and the
+    // program's first frame would wait with it.
+    CloseDevice();
   }
 
   // The program's side: pushes the entries queued since the last hand-over, as many as
