@@ -54,7 +54,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
         if (audioOutput) audioOutput->SoundQueued();
       });
   Machine machine(host);
-  // A warning about the sound device goes out while the user's screen is still there.
+  // The sound device opens at the first sound; a warning about it is shown once the
+  // terminal is given back.
   std::unique_ptr<BeeperAudio> audio = openAudio(machine.sound, settings.mute, std::cerr);
   audioOutput = audio.get();
   host.AttachAudio(*audio);

@@ -10,12 +10,12 @@ namespace {
 class DeferredBeeper : public BeeperAudio {
  public:
   DeferredBeeper(bool mute, BeeperOutputOpener open)
-      : open_(std::move(open)), originNs_(MonotonicNs()), clock_(originNs_), muted_(mute) {
-    if (!mute) OpenOutput();
-  }
+      : open_(std::move(open)), originNs_(MonotonicNs()), clock_(originNs_), muted_(mute) {}
 
   TimeNs Now() const override { return output_ ? output_->Now() : clock_.Now(MonotonicNs()); }
   void SoundQueued() override {
+    // The output hands over everything queued so far when it opens.
+    if (!output_ && !muted_) OpenOutput();
     if (output_) output_->SoundQueued();
   }
   TimeNs RestFromNs() const override { return output_ ? output_->RestFromNs() : kNoDeadline; }

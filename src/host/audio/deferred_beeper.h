@@ -1,8 +1,10 @@
 #pragma once
-// A beeper whose output is opened only when it is first needed: at once for a run with
-// sound, at the first unmuting for a muted one. Until then, and for good when the
-// output cannot be had, it is silent on the monotonic clock. So a muted run never
-// loads the sound library, and the clock runs on unbroken when the output opens.
+// A beeper whose output is opened only when it is first needed: at the first sound
+// queued while it is not muted, or when it is unmuted. Until then, and for good when
+// the output cannot be had, it is silent on the monotonic clock. So a run shows its
+// first frame before the sound library is loaded (the program sounds nothing before
+// its menu), a muted run never loads it, and the clock runs on unbroken when the
+// output opens.
 
 #include <functional>
 #include <memory>

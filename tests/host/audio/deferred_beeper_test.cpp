@@ -43,15 +43,15 @@ TEST(DeferredBeeper, OpensItsOutputOnlyWhenTheSoundIsToBeHeard) {
     const char* name;
     bool mute;
     bool available;
-    int openedAtStart;
-    int openedAfterUnmuting;
-    bool followsOutput;  // after unmuting, the output's clock and queue
+    int openedAtFirstSound;  // none before it
+    bool followsOutput;      // after unmuting, the output's clock and queue
+    int soundsHeard;         // by the output, of the two queued
   };
   const Case cases[] = {
-      {"with sound", false, true, 1, 1, true},
-      {"muted", true, true, 0, 1, true},
-      {"with sound, no output", false, false, 1, 1, false},
-      {"muted, no output", true, false, 0, 1, false},
+      {"with sound", false, true, 1, true, 2},
+      {"muted", true, true, 0, true, 1},
+      {"with sound, no output", false, false, 1, false, 0},
+      {"muted, no output", true, false, 0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,24 +59,25 @@ TEST(DeferredBeeper, OpensItsOutputOnlyWhenTheSoundIsToBeHeard) {
     opener.available = c.available;
     const TimeNs beforeNs = MonotonicNs();
     std::unique_ptr<BeeperAudio> beeper = OpenDeferredBeeper(c.mute, opener.Function());
-    EXPECT_EQ(opener.opened, c.openedAtStart);
+    EXPECT_EQ(opener.opened, 0);
     EXPECT_EQ(beeper->Muted(), c.mute);
+    EXPECT_EQ(beeper->RestFromNs(), kNoDeadline);
     beeper->SoundQueued();
+    EXPECT_EQ(opener.opened, c.openedAtFirstSound);
     beeper->SetMuted(false);
     beeper->SetMuted(true);
     beeper->SetMuted(false);
     beeper->SoundQueued();
     // Never asked twice, not even for an output that was not there.
-    EXPECT_EQ(opener.opened, c.openedAfterUnmuting);
+    EXPECT_EQ(opener.opened, 1);
     // The output's clock goes on from the one kept so far: 0 when the beeper was made.
     EXPECT_GE(opener.originNs, beforeNs);
     EXPECT_LE(opener.originNs, MonotonicNs());
     EXPECT_FALSE(beeper->Muted());
+    EXPECT_EQ(opener.soundsQueued, c.soundsHeard);
     if (c.followsOutput) {
       EXPECT_EQ(beeper->Now(), 123);
-      EXPECT_EQ(opener.soundsQueued, c.mute ? 1 : 2);
     } else {
-      EXPECT_EQ(opener.soundsQueued, 0);
       const TimeNs nowNs = beeper->Now();
       EXPECT_LE(nowNs, MonotonicNs() - opener.originNs);
     }
