@@ -2,6 +2,7 @@
 // loaded through the DOS file service, against the least any reader must do: read the
 // file in one go and find its line ends with memchr. Goals: the load takes less than
 // three times the scan, and its peak memory stays below three times the file size.
+// BM_LoadPairedWithScan times a load and a scan in every round, for their ratio.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -176,6 +177,32 @@ void BM_LoadLargestFile(benchmark::State& state) {
   state.counters["peak_rss_over_file"] = PeakMemoryOverFileSize();
 }
 BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond);
+
+// A load and a scan of the file in every round, one after the other, so that both meet
+// the same state of the machine (its caches, its other work): the ratio of their sums
+// holds still from run to run where two benchmarks run apart did not.
+void BM_LoadPairedWithScan(benchmark::State& state) {
+  tfquiz::HostFileSystem files;
+  files.Mount('A', File().directory());
+  auto bank = std::make_unique<tfquiz::QuestionBank>();
+  std::vector<char> buffer(File().sizeBytes() + 1);
+  double loadSeconds = 0;
+  double scanSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    tfquiz::LoadQuestions(files, "A:\\TF.QST", *bank, bank->count);
+    const auto loaded = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ScanLineEnds(File().path(), buffer));
+    const auto scanned = std::chrono::steady_clock::now();
+    loadSeconds += std::chrono::duration<double>(loaded - start).count();
+    scanSeconds += std::chrono::duration<double>(scanned - loaded).count();
+    state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
+  }
+  if (bank->count != kQuestionCount) state.SkipWithError("the file did not load");
+  state.counters["scan_ms"] = scanSeconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["load_over_paired_scan"] = loadSeconds / scanSeconds;
+}
+BENCHMARK(BM_LoadPairedWithScan)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same through a fresh bank each time, as the first load of a run meets it.
 void BM_LoadLargestFileIntoEmptyBank(benchmark::State& state) {

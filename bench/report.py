@@ -287,15 +287,17 @@ def main():
     claimed = set()
 
     loader = run_benchmark(build, "question_loader_bench")
-    load_ms = real_ms(loader, "BM_LoadLargestFile")
-    scan_ms = real_ms(loader, "BM_ScanLineEnds")
-    table.add("loading the largest bank (1000 × 32,000 bytes) vs a memchr scan of the file",
-              load_ms, scan_ms, "ms")
+    # Each round of the benchmark loads the file and scans it, one after the other.
+    paired = "BM_LoadPairedWithScan/manual_time"
+    table.add("loading the largest bank (1000 × 32,000 bytes) vs a memchr scan of the file "
+              "in the same round", real_ms(loader, paired),
+              counter(loader, paired, "scan_ms"), "ms")
     peak_share = counter(loader, "BM_LoadLargestFile", "peak_rss_over_file")
     bank_bytes = 1000 * (32000 + 4)  # the loader benchmark's file: text, comma, digit, CR LF
     table.add("peak memory of that load (loader alone, fresh process) vs the file size",
               None if peak_share is None else peak_share * bank_bytes, bank_bytes, "B")
-    claimed |= {("question_loader_bench", n) for n in ("BM_LoadLargestFile", "BM_ScanLineEnds")}
+    claimed |= {("question_loader_bench", n)
+                for n in ("BM_LoadLargestFile", "BM_ScanLineEnds", paired)}
     whole_program_memory(binary, table)
 
     compose = run_benchmark(build, "compose_frame_bench")
@@ -351,6 +353,16 @@ def main():
               real_ms(startup, "BM_HeadlessStartUpToFirstScreen"),
               real_ms(startup, "BM_BareProcessStart"), "ms")
     claimed |= {("startup_bench", n) for n in ("BM_HeadlessStartUpToFirstScreen", "BM_BareProcessStart")}
+    # Each against /bin/true started in the same run (the goal of the window: 80 ms).
+    for name, what in (("BM_WindowFirstFrame/with_sound/iterations:20/manual_time",
+                        "the window on Xvfb, with a sound device"),
+                       ("BM_WindowFirstFrame/without_sound/iterations:20/manual_time",
+                        "the window on Xvfb, without a sound device"),
+                       ("BM_TerminalFirstFrame/iterations:20/manual_time",
+                        "the terminal (a pseudo-terminal, with sound)")):
+        table.add(f"start-up to the first frame, {what}, vs starting /bin/true",
+                  real_ms(startup, name), real_ms(startup, "BM_BareProcessStart"), "ms")
+        claimed.add(("startup_bench", name))
 
     idle_cpu("idle_cpu_window.sh", binary, "window", table)
     idle_cpu("idle_cpu_terminal.sh", binary, "terminal", table)

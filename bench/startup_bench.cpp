@@ -1,20 +1,33 @@
-// Start-up to the first frame: the whole headless program, from its start until the
-// title and menu are drawn and it waits for the first key (a script that dumps the
-// screen there and then runs out), against the start of a process that does nothing.
+// Start-up to the first frame, against the start of a process that does nothing in the
+// same run: the whole headless program, from its start until the title and menu are
+// drawn and it waits for the first key (a script that dumps the screen there and then
+// runs out); the window on a virtual X display (Xvfb), from the spawn until its first
+// picture that is not all black, with a sound device (SDL's disk driver) and without
+// one (ALSA on a device that is not there); the terminal on a pseudo-terminal, from
+// the spawn until its first frame (the erasing of the screen that begins it) arrives.
 //   startup_bench [benchmark options]   (TFQUIZ_BINARY names the program; by default
 //                                        the tfquiz of this build)
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -90,6 +103,220 @@ void BM_BareProcessStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One virtual X display for the whole run, gone with the process.
+class VirtualDisplay {
+ public:
+  static VirtualDisplay& Get() {
+    static VirtualDisplay display;
+    return display;
+  }
+  Display* connection() const { return connection_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x900x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    connection_ = XOpenDisplay(name_.c_str());
+  }
+  ~VirtualDisplay() {
+    if (connection_) XCloseDisplay(connection_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* connection_ = nullptr;
+};
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The mapped top-level window of process pid (by its _NET_WM_PID), or 0.
+Window WindowOf(Display* display, pid_t pid) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &left, &value) == Success &&
+        value && format == 32 && items == 1 &&
+        *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid)) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+    }
+    if (value) XFree(value);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Whether any dot of the window is lit.
+bool ShowsAPicture(Display* display, Window window) {
+  XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool lit = false;
+  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * image->height;
+  for (size_t i = 0; i < bytes && !lit; ++i) lit = image->data[i] != 0;
+  XDestroyImage(image);
+  return lit;
+}
+
+void StopChild(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+struct WindowCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+void BM_WindowFirstFrame(benchmark::State& state, const WindowCase& sound) {
+  VirtualDisplay& display = VirtualDisplay::Get();
+  if (!display.connection()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  XSetErrorHandler(&IgnoreXError);
+  const ScriptDirectory directory;
+  std::vector<std::string> environment = {"DISPLAY=" + display.name(), "HOME=/tmp"};
+  for (const std::string& variable : sound.environment) environment.push_back(variable);
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, "PATH=", 5) == 0 || std::strncmp(*variable, "LANG=", 5) == 0)
+      environment.push_back(*variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = ProgramPath();
+  std::string frontend = "--frontend=sdl";
+  std::string scale = "--scale=1";
+  char* argv[] = {program.data(), frontend.data(), scale.data(), nullptr};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
+    std::optional<Clock::duration> firstFrame;
+    Window window = 0;
+    while (!firstFrame && Clock::now() - start < std::chrono::seconds(10)) {
+      if (window == 0) window = WindowOf(display.connection(), child);
+      if (window != 0 && ShowsAPicture(display.connection(), window)) {
+        firstFrame = Clock::now() - start;
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+    StopChild(child);
+    if (!firstFrame) {
+      state.SkipWithError("the window showed no picture");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(*firstFrame).count());
+  }
+}
+const WindowCase kWithSound{"with a sound device",
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}};
+const WindowCase kWithoutSound{"without a sound device",
+                               {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}};
+BENCHMARK_CAPTURE(BM_WindowFirstFrame, with_sound, kWithSound)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_WindowFirstFrame, without_sound, kWithoutSound)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+// The terminal on a pseudo-terminal that answers no query (so none is asked), with
+// sound, as a user starts it; its first frame begins by erasing the screen.
+void BM_TerminalFirstFrame(benchmark::State& state) {
+  const ScriptDirectory directory;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    int master = -1;
+    winsize size{25, 80, 0, 0};
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("COLORTERM", "truecolor", 1);
+      unsetenv("DISPLAY");
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+      const std::string program = ProgramPath();
+      execl(program.c_str(), program.c_str(), "--frontend=terminal", "--ambiguous-width=narrow",
+            "--terminal-graphics=cells", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (child < 0) {
+      state.SkipWithError("no pseudo-terminal");
+      break;
+    }
+    std::string seen;
+    std::optional<Clock::duration> firstFrame;
+    while (!firstFrame && Clock::now() - start < std::chrono::seconds(10)) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(master, chunk, sizeof chunk);
+      if (got <= 0) break;
+      seen.append(chunk, static_cast<size_t>(got));
+      if (seen.find("\x1b[2J") != std::string::npos) firstFrame = Clock::now() - start;
+    }
+    StopChild(child);
+    close(master);
+    if (!firstFrame) {
+      state.SkipWithError("the terminal showed no frame");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(*firstFrame).count());
+  }
+}
+BENCHMARK(BM_TerminalFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 # tf_library(name folder deps...): a static library of every .cpp under folder
-# (main.cpp, the program's entry, and app/web/, the web page's, stay out).
+# (main.cpp, the program's entry, app/web/, the web page's, and the entry of a
+# loadable module, built into the module alone, stay out).
 function(tf_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/src/app/web/")
+  list(FILTER sources EXCLUDE REGEX "_module_entry\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -5,8 +5,7 @@
 set(TF_WEB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/src/frontends/web)
 set(TF_WEB_BAKED_DIR ${CMAKE_BINARY_DIR}/web-baked)
 
-add_executable(tf_bake_glyph_table ${TF_WEB_SOURCE_DIR}/bakers/bake_glyph_table.cpp
-                                   ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp)
+add_executable(tf_bake_glyph_table ${TF_WEB_SOURCE_DIR}/bakers/bake_glyph_table.cpp)
 target_link_libraries(tf_bake_glyph_table PRIVATE tf_host tf_machine)
 add_executable(tf_bake_cp932_tables ${TF_WEB_SOURCE_DIR}/bakers/bake_cp932_tables.cpp)
 target_link_libraries(tf_bake_cp932_tables PRIVATE tf_host tf_machine)
@@ -23,8 +22,7 @@ add_custom_command(OUTPUT ${TF_WEB_BAKED_DIR}/glyphs.bin
 add_custom_target(web_baked DEPENDS ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
                                     ${TF_WEB_BAKED_DIR}/glyphs.bin)
 
-add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/glyph_table_file.cpp
-                                 ${TF_WEB_SOURCE_DIR}/cp932_codec.cpp
+add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/cp932_codec.cpp
                                  ${TF_WEB_SOURCE_DIR}/browser_keys.cpp
                                  ${TF_WEB_SOURCE_DIR}/question_file_text.cpp
                                  ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)

@@ -142,4 +142,12 @@ first_question="$(head -n 1 check.out | cut -f3 | cut -c1-20)"
 LC_ALL=C grep -qF "$first_question" run.out || fail "question 1 ($first_question) was not asked"
 grep -q '問題数：   1' run.out || fail "the results do not count one question"
 
+# The window comes from its module beside the program's libraries: without a display
+# SDL itself says no, not the loader.
+status=0
+env -u WAYLAND_DISPLAY DISPLAY=:97 SDL_VIDEODRIVER=x11 "$tfquiz" --frontend=sdl --mute \
+  </dev/null > window.out 2> window.err || status=$?
+[ "$status" -eq 1 ] || fail "a window without a display ended with status $status"
+grep -q 'module' window.err && fail "the window module did not load: $(cat window.err)"
+
 echo "test-deb: the package $tried"

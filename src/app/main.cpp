@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/baked_glyphs.h"
 #include "app/command_line.h"
 #include "app/question_checker.h"
 #include "app/run_program.h"
+#include "app/sdl_module_loader.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/terminal/terminal_frontend.h"
@@ -118,7 +120,7 @@ int Run(const std::vector<std::string>& arguments) {
   }
   std::unique_ptr<GlyphSource> glyphs;
   try {
-    glyphs = LoadMachineFonts(options.fontDirectory);
+    glyphs = LoadMachineFonts(options.fontDirectory, BakedGlyphTable());
   } catch (const std::runtime_error& missing) {
     throw HostFault(missing.what());
   }
@@ -131,7 +133,7 @@ int Run(const std::vector<std::string>& arguments) {
   };
   if (frontend == FrontendChoice::Window) {
     try {
-      return RunInWindow(
+      return RunInWindowThroughModule(
           WindowSettings{options.scale, options.fullscreen, options.mute,
                          options.scaleToFit ? PictureScaling::Fit : PictureScaling::WholeMultiples},
           *glyphs, runProgram);
@@ -148,7 +150,7 @@ int Run(const std::vector<std::string>& arguments) {
   try {
     return RunInTerminal(
         TerminalSettings{options.mute, options.ambiguousWidth, options.terminalGraphics}, *glyphs,
-        runProgram);
+        &OpenBeeperThroughModule, runProgram);
   } catch (const TerminalUnavailable& unavailable) {
     throw HostFault(unavailable.what());
   }

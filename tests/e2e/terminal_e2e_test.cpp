@@ -482,6 +482,33 @@ TEST(TerminalEndToEnd, ADisplayThatCannotBeOpenedFallsBackToTheTerminal) {
             1);
 }
 
+// SDL and X11 come with the window module, loaded for the sound once it is turned on.
+TEST(TerminalEndToEnd, AMutedTerminalMapsNoSdlUntilTheSoundIsTurnedOn) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25, "SDL_AUDIODRIVER=dummy"));
+  EXPECT_EQ(run.WaitForText(menu), "");
+  const std::string maps = "/proc/" + std::to_string(run.ProgramPid()) + "/maps";
+  const std::string before = ReadFile(maps);
+  ASSERT_NE(before.find("libc.so"), std::string::npos) << before;
+  for (const char* library : {"tfquiz-sdl", "libSDL2", "libX11"}) {
+    EXPECT_EQ(before.find(library), std::string::npos) << library << " is mapped:\n" << before;
+  }
+  run.tmux.SendKeys("F9");
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string after = ReadFile(maps);
+        return after.find("tfquiz-sdl") != std::string::npos &&
+               after.find("libSDL2") != std::string::npos;
+      },
+      10s))
+      << ReadFile(maps);
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+}
+
 TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/run_program.h"
-#include "frontends/web/glyph_table_file.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"
 #include "host/dos/host_file_system.h"
 #include "machine/dos/dos_environment.h"
+#include "machine/font/glyph_table_file.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 

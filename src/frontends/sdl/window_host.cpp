@@ -1,5 +1,7 @@
 #include "frontends/sdl/window_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -58,6 +60,21 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// Without a render node no graphics driver can draw for this user, so OpenGL would be
+// the processor's rasteriser: not even tried, as making one and dropping it again
+// costs more than the rest of the first frame.
+bool HasRenderNode() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().rfind("renderD", 0) == 0 &&
+        access(it->path().c_str(), R_OK | W_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int RefreshRateHz(SDL_Window* window) {
   SDL_DisplayMode mode{};
   int display = std::max(0, SDL_GetWindowDisplayIndex(window));
@@ -112,9 +129,14 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) Unavailable("cannot open a window");
 
-  renderer_.reset(
-      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (renderer_ && DrawsOnTheProcessor(renderer_.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+  const bool rendererAskedFor = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (rendererAskedFor || HasRenderNode()) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  } else {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (renderer_ && DrawsOnTheProcessor(renderer_.get()) && !rendererAskedFor) {
     renderer_.reset();
     // Straight into the window's own pixels, not through OpenGL once more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

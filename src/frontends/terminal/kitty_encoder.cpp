@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -15,46 +16,96 @@ constexpr size_t kChunkBytes = 4096;
 void AppendBase64(const uint8_t* data, size_t size, std::string& out) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const size_t start = out.size();
+  out.resize(start + (size + 2) / 3 * 4);
+  char* digit = out.data() + start;
   size_t at = 0;
   for (; at + 3 <= size; at += 3) {
     const uint32_t group = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
-    out += kDigits[(group >> 18) & 63];
-    out += kDigits[(group >> 12) & 63];
-    out += kDigits[(group >> 6) & 63];
-    out += kDigits[group & 63];
+    *digit++ = kDigits[(group >> 18) & 63];
+    *digit++ = kDigits[(group >> 12) & 63];
+    *digit++ = kDigits[(group >> 6) & 63];
+    *digit++ = kDigits[group & 63];
   }
   if (at < size) {
     const uint32_t group = (data[at] << 16) | (at + 1 < size ? data[at + 1] << 8 : 0);
-    out += kDigits[(group >> 18) & 63];
-    out += kDigits[(group >> 12) & 63];
-    out += at + 1 < size ? kDigits[(group >> 6) & 63] : '=';
-    out += '=';
+    *digit++ = kDigits[(group >> 18) & 63];
+    *digit++ = kDigits[(group >> 12) & 63];
+    *digit++ = at + 1 < size ? kDigits[(group >> 6) & 63] : '=';
+    *digit++ = '=';
   }
 }
 
-// The pixels of area, scaled, as zlib-compressed RGB in base64.
-std::string EncodedPixels(const Frame& frame, int scale, PixelArea area) {
-  const int width = (area.right - area.left) * scale;
-  const int height = (area.bottom - area.top) * scale;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  uint8_t* at = rgb.data();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb& pixel = frame.at(area.left + x / scale, area.top + y / scale);
-      *at++ = pixel.r;
-      *at++ = pixel.g;
-      *at++ = pixel.b;
+// The compressor and its buffers, kept from frame to frame: fresh ones would cost more
+// than the compression itself (their pages are new every time). The terminal's thread
+// alone encodes.
+class Compressor {
+ public:
+  Compressor() {
+    // As compress2 at the fastest level: the picture's large plain areas pack well at
+    // any level.
+    if (deflateInit(&stream_, 1) != Z_OK) throw std::runtime_error("zlib did not start");
+  }
+  ~Compressor() { deflateEnd(&stream_); }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  // The pixels of area, scaled, compressed; valid until the next call.
+  std::span<const uint8_t> Compress(const Frame& frame, int scale, PixelArea area) {
+    const int width = (area.right - area.left) * scale;
+    const int height = (area.bottom - area.top) * scale;
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not start over");
+    packed_.resize(deflateBound(&stream_, rowBytes * height));
+    stream_.next_out = packed_.data();
+    stream_.avail_out = static_cast<uInt>(packed_.size());
+    static_assert(sizeof(Rgb) == 3, "a frame's pixels are its RGB bytes");
+    row_.resize(rowBytes);
+    for (int y = 0; y < height; ++y) {
+      const Rgb* source = &frame.at(area.left, area.top + y / scale);
+      if (scale == 1) {
+        // The frame's own bytes.
+        stream_.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(source));
+      } else {
+        uint8_t* at = row_.data();
+        for (int x = 0; x < width; ++x) {
+          const Rgb& pixel = source[x / scale];
+          *at++ = pixel.r;
+          *at++ = pixel.g;
+          *at++ = pixel.b;
+        }
+        stream_.next_in = row_.data();
+      }
+      stream_.avail_in = static_cast<uInt>(rowBytes);
+      if (deflate(&stream_, y + 1 == height ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR ||
+          stream_.avail_in != 0) {
+        throw std::runtime_error("zlib could not compress the picture");
+      }
     }
+    if (height == 0 && deflate(&stream_, Z_FINISH) == Z_STREAM_ERROR) {
+      throw std::runtime_error("zlib could not compress the picture");
+    }
+    return {packed_.data(), stream_.total_out};
   }
-  uLongf packedSize = compressBound(rgb.size());
-  std::vector<uint8_t> packed(packedSize);
-  // The fastest level: the picture's large plain areas pack well at any level.
-  if (compress2(packed.data(), &packedSize, rgb.data(), rgb.size(), 1) != Z_OK) {
-    throw std::runtime_error("zlib could not compress the picture");
-  }
-  std::string encoded;
-  encoded.reserve((packedSize + 2) / 3 * 4);
-  AppendBase64(packed.data(), packedSize, encoded);
+
+ private:
+  z_stream stream_{};
+  std::vector<uint8_t> packed_;
+  std::vector<uint8_t> row_;
+};
+
+// The pixels of area, scaled, as zlib-compressed RGB in base64, into encoded.
+void EncodePixels(const Frame& frame, int scale, PixelArea area, std::string& encoded) {
+  static Compressor compressor;
+  const std::span<const uint8_t> packed = compressor.Compress(frame, scale, area);
+  encoded.clear();
+  encoded.reserve((packed.size() + 2) / 3 * 4);
+  AppendBase64(packed.data(), packed.size(), encoded);
+}
+
+// The base64 text of the last frame, kept for the same reason.
+std::string& EncodedBuffer() {
+  static std::string encoded;
   return encoded;
 }
 
@@ -79,12 +130,14 @@ void AppendCommands(PixelArea area, int scale, const std::string& header,
 
 void EncodeKittyImage(const Frame& frame, int scale, std::string& out) {
   // Transmit and show, replacing image 1; no replies (q=2), the cursor left (C=1).
-  AppendCommands(PixelArea{}, scale, "a=T,i=1,p=1,q=2,C=1",
-                 EncodedPixels(frame, scale, PixelArea{}), out);
+  std::string& encoded = EncodedBuffer();
+  EncodePixels(frame, scale, PixelArea{}, encoded);
+  AppendCommands(PixelArea{}, scale, "a=T,i=1,p=1,q=2,C=1", encoded, out);
 }
 
 bool EncodeKittyChange(const Frame& frame, int scale, PixelArea area, std::string& out) {
-  const std::string encoded = EncodedPixels(frame, scale, area);
+  std::string& encoded = EncodedBuffer();
+  EncodePixels(frame, scale, area, encoded);
   if (encoded.size() > kChunkBytes) return false;
   // The image's own frame (r=1) gets the area's pixels in place.
   AppendCommands(area, scale,

@@ -46,17 +46,50 @@ PixelArea ChangedArea(const Frame& before, const Frame& after) {
   return area;
 }
 
+namespace {
+
+uint32_t Packed(Rgb color) { return uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b; }
+
+size_t SlotOf(uint32_t color, size_t slotCount) {
+  // Fibonacci hashing: the colours of a picture differ in few bits.
+  return static_cast<size_t>((color * 0x9E3779B1u) >> 8) & (slotCount - 1);
+}
+
+}  // namespace
+
+void SixelEncoder::Remember(uint32_t color, uint32_t reg) {
+  size_t slot = SlotOf(color, lookup_.size());
+  while (lookup_[slot].color != kNoColor) slot = (slot + 1) & (lookup_.size() - 1);
+  lookup_[slot] = LookupSlot{color, reg};
+}
+
+void SixelEncoder::ForgetRegisters() {
+  registers_.clear();
+  lastHit_ = 0;
+  lookup_.assign(lookup_.size(), LookupSlot{});
+}
+
 int SixelEncoder::RegisterOf(Rgb color) {
   if (lastHit_ < registers_.size() && registers_[lastHit_] == color)
     return static_cast<int>(lastHit_);
-  for (size_t i = 0; i < registers_.size(); ++i) {
-    if (registers_[i] == color) {
-      lastHit_ = i;
-      return static_cast<int>(i);
+  const uint32_t packed = Packed(color);
+  for (size_t slot = SlotOf(packed, lookup_.size()); lookup_[slot].color != kNoColor;
+       slot = (slot + 1) & (lookup_.size() - 1)) {
+    if (lookup_[slot].color == packed) {
+      lastHit_ = lookup_[slot].reg;
+      return static_cast<int>(lastHit_);
     }
   }
   registers_.push_back(color);
   lastHit_ = registers_.size() - 1;
+  if (registers_.size() * 2 > lookup_.size()) {
+    // Twice the slots, every colour anew.
+    lookup_.assign(lookup_.size() * 2, LookupSlot{});
+    for (size_t reg = 0; reg < registers_.size(); ++reg)
+      Remember(Packed(registers_[reg]), static_cast<uint32_t>(reg));
+  } else {
+    Remember(packed, static_cast<uint32_t>(lastHit_));
+  }
   return static_cast<int>(lastHit_);
 }
 
@@ -76,14 +109,24 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
   for (int band = firstBand; band < endBand; ++band) {
     const int top = band * kBandRows;
     const int rows = std::min(kBandRows, height - top);
-    // Every register's sixel in every column of the band.
-    sixels_.assign(static_cast<size_t>(kRegisters + 1) * columns, 0);
+    // Every register's sixel in every column of the band; the lines of the registers
+    // used are cleared again once written, so the whole store is cleared only once.
+    const size_t storeBytes = static_cast<size_t>(kRegisters + 1) * columns;
+    if (sixels_.size() != storeBytes) sixels_.assign(storeBytes, 0);
     used_.assign(kRegisters + 1, false);
     for (int row = 0; row < rows; ++row) {
-      const int y = (top + row) / scale;
+      const Rgb* line = &frame.at(0, (top + row) / scale);
+      const auto bit = static_cast<uint8_t>(1 << row);
+      // Neighbours mostly share their colour: its register is looked up once a run.
+      Rgb runColor = line[left / scale];
+      int reg = std::min(RegisterOf(runColor), kRegisters);
       for (int x = 0; x < columns; ++x) {
-        const int reg = std::min(RegisterOf(frame.at((left + x) / scale, y)), kRegisters);
-        sixels_[static_cast<size_t>(reg) * columns + x] |= static_cast<uint8_t>(1 << row);
+        const Rgb& color = line[(left + x) / scale];
+        if (!(color == runColor)) {
+          runColor = color;
+          reg = std::min(RegisterOf(color), kRegisters);
+        }
+        sixels_[static_cast<size_t>(reg) * columns + x] |= bit;
         used_[static_cast<size_t>(reg)] = true;
       }
     }
@@ -110,14 +153,16 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
         x += run;
       }
       // Blanks at the end of a colour's line are left out.
+      std::fill_n(&sixels_[static_cast<size_t>(reg) * columns], columns, 0);
     }
+    if (used_[kRegisters])
+      std::fill_n(&sixels_[static_cast<size_t>(kRegisters) * columns], columns, 0);
     if (band + 1 < endBand) body += '-';
   }
   if (registers_.size() > static_cast<size_t>(kRegisters)) {
     // Start over with fresh registers, and all of the picture; the machine never shows
     // more than a few dozen colours in one picture.
-    registers_.clear();
-    lastHit_ = 0;
+    ForgetRegisters();
     for (const Rgb& pixel : frame.pixels) RegisterOf(pixel);
     assert(registers_.size() <= static_cast<size_t>(kRegisters));
     Encode(frame, scale, PixelArea{}, out);

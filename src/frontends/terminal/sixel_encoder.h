@@ -39,6 +39,17 @@ class SixelEncoder {
 
  private:
   int RegisterOf(Rgb color);
+  void ForgetRegisters();
+
+  // The register of each colour: open addressing on the colour's 24 bits, never more
+  // than half full, so that a pixel's register is found in a step or two.
+  static constexpr uint32_t kNoColor = 0xFFFFFFFF;
+  struct LookupSlot {
+    uint32_t color = kNoColor;
+    uint32_t reg = 0;
+  };
+  void Remember(uint32_t color, uint32_t reg);
+  std::vector<LookupSlot> lookup_ = std::vector<LookupSlot>(1024);
 
   // The colour of each register, kept from image to image so that a register never
   // changes colour under pixels the terminal already shows.

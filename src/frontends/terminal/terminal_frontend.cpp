@@ -37,7 +37,7 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
 }  // namespace
 
 int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
-                  const std::function<int(Machine&)>& runProgram) {
+                  const BeeperOpener& openAudio, const std::function<int(Machine&)>& runProgram) {
   // In cells the glyphs are the terminal's own; in pixels they are the window's.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable(
@@ -54,8 +54,9 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
         if (audioOutput) audioOutput->SoundQueued();
       });
   Machine machine(host);
-  // A warning about the sound device goes out while the user's screen is still there.
-  std::unique_ptr<BeeperAudio> audio = BeeperAudio::Open(machine.sound, settings.mute, std::cerr);
+  // The sound device opens at the first sound; a warning about it is shown once the
+  // terminal is given back.
+  std::unique_ptr<BeeperAudio> audio = openAudio(machine.sound, settings.mute, std::cerr);
   audioOutput = audio.get();
   host.AttachAudio(*audio);
   TerminalSession session;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frontends/terminal/terminal_session.h"
+#include "host/audio/beeper_audio.h"
 #include "machine/font/glyph_source.h"
 #include "machine/machine.h"
 
@@ -27,8 +28,10 @@ struct TerminalSettings {
 
 // Takes over the terminal (raw mode, alternate screen), builds a machine on it and
 // runs runProgram, which returns the exit status; the terminal is restored on every
-// way out. Ctrl+C and SIGINT end the program with 130, SIGTERM 143, SIGHUP 129.
+// way out. Ctrl+C and SIGINT end the program with 130, SIGTERM 143, SIGHUP 129. The
+// beeper comes from openAudio, so that its sound library is loaded by whoever knows
+// where it is.
 int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
-                  const std::function<int(Machine&)>& runProgram);
+                  const BeeperOpener& openAudio, const std::function<int(Machine&)>& runProgram);
 
 }  // namespace tfquiz

@@ -1,8 +1,9 @@
 #pragma once
-// The beeper on the host's sound device: an SDL audio callback that plays, as a square
-// wave, the entries of the sound queue that the program's thread hands it through a
-// ring, and the machine clock that goes with it.
+// The beeper on the host's sound device, which plays as a square wave the entries of
+// the sound queue that the program's thread hands it through a ring, and the machine
+// clock that goes with it.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -39,7 +40,12 @@ class BeeperAudio {
 
   // Opens the sound device for queue. When no device can be opened it says so once on
   // warnings and goes on silent with the same timing; mute does the same silently.
+  // (Built with the window, beside the SDL front end.)
   static std::unique_ptr<BeeperAudio> Open(SoundQueue& queue, bool mute, std::ostream& warnings);
 };
+
+// Opens a beeper for queue as BeeperAudio::Open does, wherever its output comes from.
+using BeeperOpener = std::function<std::unique_ptr<BeeperAudio>(SoundQueue& queue, bool mute,
+                                                                std::ostream& warnings)>;
 
 }  // namespace tfquiz

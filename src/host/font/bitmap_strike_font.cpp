@@ -123,17 +123,24 @@ std::optional<CellRows> BitmapStrikeFont::RenderCell(uint32_t charCode, int cell
   const int64_t topRow = int64_t{freeType_->ascentRows} - slot->bitmap_top;
   const int64_t leftColumn = slot->bitmap_left;
   const int widthDots = std::min(cellWidthDots, 16);
+  // The bitmap's columns that land inside the cell, at most 16: taken a row at a time
+  // from the two or three bytes that hold them.
+  const int64_t firstColumn = std::max<int64_t>(0, -leftColumn);
+  const int64_t endColumn = std::min<int64_t>(bitmap.width, widthDots - leftColumn);
+  if (firstColumn >= endColumn) return cell;
+  const int firstByte = static_cast<int>(firstColumn / 8);
+  const int endByte = static_cast<int>((endColumn + 7) / 8);
+  const int columnCount = static_cast<int>(endColumn - firstColumn);
+  const int dropRight = endByte * 8 - static_cast<int>(endColumn);
+  const int placeLeft = 16 - static_cast<int>(leftColumn + firstColumn) - columnCount;
   for (int bitmapRow = 0; bitmapRow < static_cast<int>(bitmap.rows); ++bitmapRow) {
     const int64_t row = topRow + bitmapRow;
     if (row < 0 || row >= kCellRows) continue;
     const unsigned char* bits = bitmap.buffer + bitmapRow * bitmap.pitch;
-    for (int bitmapColumn = 0; bitmapColumn < static_cast<int>(bitmap.width); ++bitmapColumn) {
-      const int64_t column = leftColumn + bitmapColumn;
-      if (column < 0 || column >= widthDots) continue;
-      if (bits[bitmapColumn / 8] & (0x80 >> (bitmapColumn % 8))) {
-        cell[row] = static_cast<uint16_t>(cell[row] | (0x8000 >> column));
-      }
-    }
+    uint32_t dots = 0;
+    for (int byte = firstByte; byte < endByte; ++byte) dots = dots << 8 | bits[byte];
+    dots = (dots >> dropRight) & ((uint32_t{1} << columnCount) - 1);
+    cell[row] = static_cast<uint16_t>(dots << placeLeft);
   }
   return cell;
 }

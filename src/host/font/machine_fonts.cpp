@@ -8,6 +8,7 @@
 #include "host/font/bitmap_strike_font.h"
 #include "host/font/font_directory.h"
 #include "host/font/font_file.h"
+#include "machine/font/glyph_table_file.h"
 #include "machine/font/glyph_tables.h"
 
 namespace tfquiz {
@@ -34,10 +35,14 @@ constexpr FontWanted kHalfWidthFont{
                            kFontDirectoryVariable + " at a directory with its fonts.dir)");
 }
 
+const char* DirectoryFromEnvironment() {
+  const char* fromEnvironment = std::getenv(kFontDirectoryVariable);
+  return fromEnvironment && *fromEnvironment ? fromEnvironment : nullptr;
+}
+
 fs::path ChosenDirectory(const std::string& fontDirectory) {
   if (!fontDirectory.empty()) return fontDirectory;
-  const char* fromEnvironment = std::getenv(kFontDirectoryVariable);
-  if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+  if (const char* fromEnvironment = DirectoryFromEnvironment()) return fromEnvironment;
   return kDefaultFontDirectory;
 }
 
@@ -98,6 +103,14 @@ std::unique_ptr<GlyphSource> LoadMachineFonts(const std::string& fontDirectory) 
   LoadFont(directory, entries, kFullWidthFont, *tables, RenderFullWidth);
   LoadFont(directory, entries, kHalfWidthFont, *tables, RenderHalfWidth);
   return tables;
+}
+
+std::unique_ptr<GlyphSource> LoadMachineFonts(const std::string& fontDirectory,
+                                              std::string_view bakedTable) {
+  if (fontDirectory.empty() && !DirectoryFromEnvironment() && !bakedTable.empty()) {
+    return DecodeGlyphTable(bakedTable);
+  }
+  return LoadMachineFonts(fontDirectory);
 }
 
 }  // namespace tfquiz

@@ -1,7 +1,7 @@
 // The glyph table file: what is baked is what the page gets back, and a damaged file
 // is refused rather than shown as wrong characters.
 
-#include "frontends/web/glyph_table_file.h"
+#include "machine/font/glyph_table_file.h"
 
 #include <gtest/gtest.h>
 

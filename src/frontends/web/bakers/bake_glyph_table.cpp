@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "frontends/web/glyph_table_file.h"
 #include "host/font/machine_fonts.h"
+#include "machine/font/glyph_table_file.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

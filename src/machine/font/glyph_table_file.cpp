@@ -1,4 +1,4 @@
-#include "frontends/web/glyph_table_file.h"
+#include "machine/font/glyph_table_file.h"
 
 #include <stdexcept>
 

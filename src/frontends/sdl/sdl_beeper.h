@@ -3,6 +3,7 @@
 // open for tests.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "host/audio/beeper_audio.h"
@@ -16,6 +17,9 @@ struct BeeperSettings {
   TimeNs restAfterNs = 2 * kNsPerSecond;
   // SDL's disk driver writes its file anew on every opening, so normally it never rests.
   bool diskDriverRests = false;
+  // When the clock stood at 0 on the monotonic clock (by default when it opens), so
+  // that a beeper opened later goes on from the clock a run has kept so far.
+  std::optional<TimeNs> clockOriginMonotonicNs;
 };
 
 std::unique_ptr<BeeperAudio> OpenSdlBeeper(SoundQueue& queue, const BeeperSettings& settings,

@@ -1,7 +1,7 @@
 // The beeper on SDL's audio drivers: the disk driver, which writes the samples it is
 // given to a file, a driver that does not exist, the dummy driver, and muting.
 
-#include "host/audio/sdl_beeper.h"
+#include "frontends/sdl/sdl_beeper.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

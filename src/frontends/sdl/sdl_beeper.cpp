@@ -3,7 +3,7 @@
 // fixed store and renders it from its own thread, neither allocating nor locking what
 // the program uses.
 
-#include "host/audio/sdl_beeper.h"
+#include "frontends/sdl/sdl_beeper.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -49,7 +49,10 @@ bool DriverIs(std::string_view name) {
 class SdlBeeper : public BeeperAudio {
  public:
   SdlBeeper(SoundQueue& queue, const BeeperSettings& settings, std::ostream& warnings)
-      : queue_(queue), settings_(settings), warnings_(warnings), clock_(MonotonicNs()) {}
+      : queue_(queue),
+        settings_(settings),
+        warnings_(warnings),
+        clock_(settings.clockOriginMonotonicNs.value_or(MonotonicNs())) {}
   SdlBeeper(const SdlBeeper&) = delete;
   SdlBeeper& operator=(const SdlBeeper&) = delete;
 
@@ -106,6 +109,7 @@ class SdlBeeper : public BeeperAudio {
 
  private:
   bool StartSubsystem() {
+    if (subsystemStarted_) return true;
     // A terminal front end has its own use for these signals, and the window its own
     // handlers; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -167,7 +171,10 @@ class SdlBeeper : public BeeperAudio {
       warned_ = true;
     }
     clock_.Stop(MonotonicNs());
-    StopSubsystem();
+    // The audio subsystem stays until the end: quitting it waits for the driver's
+    // thread that looks for new devices, which ALSA's wakes only every 100 ms, and the
+    // program's first frame would wait with it.
+    CloseDevice();
   }
 
   // The program's side: pushes the entries queued since the last hand-over, as many as
