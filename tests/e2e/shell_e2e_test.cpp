@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,45 @@ TEST(ShellEndToEnd, HostFaultsAreOneLineAndStatus1) {
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "") << c.mentions;
+  }
+}
+
+// Files the user may not read or write, for the checker, the fonts and the snapshots:
+// the message names the refusal. The program runs as an unprivileged user (nobody when
+// the test runs as root), for whom permissions count.
+TEST(ShellEndToEnd, RefusedFilesAreSaidToBeRefused) {
+  TemporaryDirectory directory;
+  OpenToEveryone(directory.path());
+  chmod(directory.Write("locked.qst", "Q,1\r\n").c_str(), 0);
+  directory.Write("open.qst", "Q,1\r\n");
+  chmod(directory.MakeDirectory("no-access").c_str(), 0);
+  chmod(directory.Write("locked-fonts/fonts.dir", "0\n").c_str(), 0);
+  chmod(directory.MakeDirectory("read-only").c_str(), 0555);
+  directory.Write("script", "snapshot read-only/menu.png\nkey 4\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {{"--check", "locked.qst"}, 1, "error 75: path/file access error\n"},
+      {{"--check", "open.qst"}, 0, ""},
+      {{"--check", "no-access/a.qst"}, 1, "error 75: path/file access error\n"},
+      {{"--font-dir=no-access", "--script=script"},
+       1,
+       "tfquiz: no readable fonts.dir in no-access: Permission denied"},
+      {{"--font-dir=locked-fonts", "--script=script"},
+       1,
+       "tfquiz: no readable fonts.dir in locked-fonts: Permission denied"},
+      {{"--script=script"}, 1, "tfquiz: cannot write read-only/menu.png: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const ProgramRun run = RunTfquiz(c.arguments, directory.path(), {}, RunAs::UnprivilegedUser);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
   }
 }
 
