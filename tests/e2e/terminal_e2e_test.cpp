@@ -703,5 +703,103 @@ TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
       << bad.err;
 }
 
+// The colour parameters of every SGR sequence (CSI ... m) in the bytes written: each
+// "38;2;R;G;B", "48;5;N" and the like, with what introduced it.
+struct SgrColor {
+  int layer;  // 38 text, 48 background
+  int kind;   // 2 direct, 5 palette
+  std::vector<int> values;
+};
+
+std::vector<SgrColor> SgrColors(const std::string& bytes) {
+  std::vector<SgrColor> colors;
+  for (size_t at = bytes.find("\x1B["); at != std::string::npos; at = bytes.find("\x1B[", at + 2)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::vector<int> parameters;
+    std::istringstream in(bytes.substr(at + 2, end - at - 2));
+    for (std::string parameter; std::getline(in, parameter, ';');)
+      parameters.push_back(parameter.empty() ? 0 : std::stoi(parameter));
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if ((parameters[i] != 38 && parameters[i] != 48) || i + 1 >= parameters.size()) continue;
+      SgrColor color{parameters[i], parameters[i + 1], {}};
+      const size_t count = color.kind == 2 ? 3 : 1;
+      for (size_t k = 0; k < count && i + 2 + k < parameters.size(); ++k)
+        color.values.push_back(parameters[i + 2 + k]);
+      i += 1 + count;
+      colors.push_back(color);
+    }
+  }
+  return colors;
+}
+
+// The colour depth follows what the terminal says of itself: 24-bit colours only where
+// COLORTERM promises them, the 256-colour palette's cube and greys (16 to 255, never
+// the first 16, whose colours each terminal chooses) everywhere else, whatever TERM
+// says. The bytes the program writes are read through tmux's pipe.
+TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* environment;
+    bool direct;  // 24-bit colours expected, else the palette's
+  } cases[] = {
+      {"COLORTERM=truecolor TERM=xterm-256color", true},
+      {"COLORTERM=24bit TERM=xterm-256color", true},
+      {"COLORTERM=truecolor TERM=xterm", true},
+      {"-u COLORTERM TERM=xterm-256color", false},
+      {"COLORTERM= TERM=xterm-256color", false},
+      {"COLORTERM= TERM=xterm", false},
+      {"COLORTERM= TERM=screen", false},
+      {"COLORTERM=yes TERM=xterm-256color", false},
+      {"COLORTERM=256color TERM=xterm-256color", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TerminalRun run;
+    WriteQuestionFiles(run.directory);
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    const std::filesystem::path bytesPath = run.directory.path() / "written";
+    ASSERT_EQ(run.WaitForText(menu), "");
+    ASSERT_TRUE(Shell(run.tmux.Command("pipe-pane -O " +
+                                       ShellQuoted("cat > " + ShellQuoted(bytesPath.string())))));
+    // The first question: the banner's colours on the graphics, the texts' colours.
+    run.tmux.SendKeys("1");
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "\xE5\x9C\xB0\xE7\x90\x83"); },
+                           10s))
+        << "the first question";  // 地球
+    run.tmux.SendKeys("C-c");
+    EXPECT_EQ(run.Status(), 130);
+    std::string bytes;
+    EXPECT_TRUE(Eventually([&] {
+      bytes = ReadFile(bytesPath);
+      return bytes.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    const std::vector<SgrColor> colors = SgrColors(bytes);
+    int direct = 0, palette = 0;
+    for (const SgrColor& color : colors) {
+      if (color.kind == 2) {
+        ++direct;
+        ASSERT_EQ(color.values.size(), 3u);
+        for (int value : color.values) EXPECT_LE(value, 255);
+      } else {
+        ++palette;
+        EXPECT_EQ(color.kind, 5) << "a colour of neither kind";
+        ASSERT_EQ(color.values.size(), 1u);
+        EXPECT_GE(color.values[0], 16) << "one of the colours each terminal chooses";
+        EXPECT_LE(color.values[0], 255);
+      }
+    }
+    if (c.direct) {
+      EXPECT_GT(direct, 0);
+      EXPECT_EQ(palette, 0) << "palette colours in a terminal that takes 24-bit ones";
+    } else {
+      EXPECT_EQ(direct, 0) << "24-bit colours that the terminal never promised";
+      EXPECT_GT(palette, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz::testing
