@@ -18,6 +18,7 @@
 #include "host/text/host_text.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
+#include "support/signal_latency.h"
 #include "support/wait_until.h"
 
 namespace tfquiz::testing {
@@ -448,11 +449,18 @@ TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
     } else {
       kill(pid, c.signal);
     }
-    EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5)));
-    // The program gives itself half a second to end in order; the bound leaves a loaded
-    // machine room to schedule it, and is far below what the read (never) or the parse
-    // (many seconds) would take by themselves.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+    EXPECT_TRUE(
+        WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5), kExitPollInterval));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    // Within a second of the signal, as promised, far below what the read (never) or
+    // the parse (many seconds) would take. What a process that the signal ends at once
+    // takes here and now is the machine's share, not the program's.
+    const auto machine = ReferenceSignalLatency(c.signal == 0 ? SIGINT : c.signal);
+    EXPECT_LT(took - machine, std::chrono::seconds(1))
+        << "the program took "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms, a process that ends at once "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(machine).count() << " ms";
     EXPECT_EQ(run.Status(), c.status);
     run.ExpectTerminalGivenBack();
   }

@@ -19,6 +19,7 @@
 #include "host/text/host_text.h"
 #include "support/full_file_system.h"
 #include "support/process_state.h"
+#include "support/signal_latency.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -550,9 +551,16 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
     const auto signalled = std::chrono::steady_clock::now();
     kill(program.pid(), c.signalNumber);
     EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
-    // Half a second to end in order, then the deadline; the bound leaves a loaded machine
-    // room, far below what the read (never) or the parse (many seconds) would take.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(3));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    // Within a second of the signal, far below what the read (never) or the parse (many
+    // seconds) would take; what a process that the signal ends at once takes here and
+    // now is the machine's share, not the program's.
+    const auto machine = ReferenceSignalLatency(c.signalNumber);
+    EXPECT_LT(took - machine, seconds(1))
+        << "the program took "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms, a process that ends at once "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(machine).count() << " ms";
   }
 }
 
