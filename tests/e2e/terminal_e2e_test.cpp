@@ -711,6 +711,31 @@ TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
       << bad.err;
 }
 
+// The sound device's warning quotes the audio library's reason, which quotes the
+// driver asked for in SDL_AUDIODRIVER: outside bytes, which reach the terminal with
+// their control bytes as \xNN. F9 opens the device that --mute left closed.
+TEST(TerminalEndToEnd, TheSoundDevicesWarningQuotesItsDriverHarmlessly) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25, "SDL_AUDIODRIVER=\"$(printf 'none\\033]0;owned\\007')\"",
+                        "--frontend=terminal", "2> warnings"));
+  ASSERT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("F9");
+  std::string warnings;
+  EXPECT_TRUE(Eventually([&] {
+    warnings = ReadFile(run.directory.path() / "warnings");
+    return warnings.find('\n') != std::string::npos;
+  })) << "the warning";
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+  EXPECT_NE(warnings.find("tfquiz: no sound device ("), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("none\\x1b]0;owned\\x07"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find('\x1B'), std::string::npos) << "a raw escape in " << warnings;
+  EXPECT_EQ(warnings.find('\x07'), std::string::npos) << "a raw bell in " << warnings;
+}
+
 // The colour parameters of every SGR sequence (CSI ... m) in the bytes written: each
 // "38;2;R;G;B", "48;5;N" and the like, with what introduced it.
 struct SgrColor {
