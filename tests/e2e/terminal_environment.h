@@ -17,9 +17,13 @@ namespace tfquiz::testing {
 inline constexpr char kTerminalFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 inline constexpr char kTerminalFontFamily[] = "DejaVu Sans Mono";
 
+enum class GlyphEdges { Smoothed, Sharp };
+
 // Writes the fontconfig configuration and the empty home into directory; the
-// environment (NAME=VALUE) that makes a terminal use them.
-inline std::vector<std::string> OwnTerminalEnvironment(const TemporaryDirectory& directory) {
+// environment (NAME=VALUE) that makes a terminal use them. Sharp glyph edges show
+// only the text's and the background's colours, none between.
+inline std::vector<std::string> OwnTerminalEnvironment(const TemporaryDirectory& directory,
+                                                       GlyphEdges edges = GlyphEdges::Smoothed) {
   const std::filesystem::path root = directory.path() / "terminal-environment";
   const std::filesystem::path fonts = root / "fonts";
   std::filesystem::create_directories(fonts);
@@ -40,7 +44,9 @@ inline std::vector<std::string> OwnTerminalEnvironment(const TemporaryDirectory&
       << kTerminalFontFamily
       << "</string></edit></match>\n"
          "  <match target=\"font\">\n"
-         "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+      << "    <edit name=\"antialias\" mode=\"assign\"><bool>"
+      << (edges == GlyphEdges::Smoothed ? "true" : "false")
+      << "</bool></edit>\n"
          "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
          "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
          "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
