@@ -212,8 +212,8 @@ struct QuotingCase {
 // font directory and the files its fonts.dir names, a snapshot's name, the checker's
 // report of a question file) reaches the user's terminal with control bytes and bytes
 // of no valid UTF-8 as \xNN: a name or a line must not set the window title, write
-// the clipboard or hide the message. The other messages do the same in the terminal
-// and window tests, where the sound device's warning quotes its driver.
+// the clipboard or hide the message. The sound device's warning, which only a terminal
+// or a window gives, has its test among the terminal's.
 TEST(ShellEndToEnd, MessagesQuoteOutsideBytesHarmlessly) {
   const auto nothing = [](const TemporaryDirectory&) {};
   const auto script = [](std::string bytes) {
