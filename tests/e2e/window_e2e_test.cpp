@@ -566,7 +566,9 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
 
 // F12 on a full disk: each press says why in one line, and no file is left behind.
 TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
-  const std::filesystem::path fullDirectory = directory_.path() / "full";
+  // The working directory's name is outside text, quoted in each line with its control
+  // bytes as \xNN.
+  const std::filesystem::path fullDirectory = directory_.path() / "full\x1B]0;owned\x07";
   FullFileSystem full(fullDirectory);
   if (!full.unavailable().empty()) GTEST_SKIP() << full.unavailable();
   const std::filesystem::path errPath = directory_.path() / "window-stderr";
@@ -604,6 +606,8 @@ TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
   EXPECT_EQ(lines, 3u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
   EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("/full\\x1b]0;owned\\x07/"), std::string::npos) << err;
+  EXPECT_EQ(err.find_first_of("\x1B\x07"), std::string::npos) << err;
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(fullDirectory))
     left.push_back(entry.path().filename().string());
