@@ -210,12 +210,42 @@ TEST(HostileInputEndToEnd, QuestionFilesThatFailGiveTheirMessageThenTheMenu) {
   }
 }
 
-TEST(HostileInputEndToEnd, UnreadableFileIsAnAccessError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TemporaryDirectory directory;
-  const fs::path file = directory.Write("TF.QST", "Q,1\r\n");
-  ASSERT_EQ(chmod(file.c_str(), 0), 0);
-  ExpectErrorThenMenu(RunScript(directory, kErrorScript), kBadPath);
+struct PermissionCase {
+  const char* name;
+  std::function<void(const TemporaryDirectory&)> make;
+  const char* dat;  // where the program looks for TF.QST
+  std::string message;
+};
+
+// What the user may not read is an access fault (75), never a missing file (53): the
+// program runs as an unprivileged user (nobody when the test runs as root).
+TEST(HostileInputEndToEnd, WhatTheUserMayNotReadIsAnAccessError) {
+  const PermissionCase cases[] = {
+      {"an unreadable file",
+       [](const TemporaryDirectory& directory) {
+         ASSERT_EQ(chmod(directory.Write("TF.QST", "Q,1\r\n").c_str(), 0), 0);
+       },
+       ".", kBadPath},
+      {"a file in a directory without access",
+       [](const TemporaryDirectory& directory) {
+         directory.Write("LOCKED/TF.QST", "Q,1\r\n");
+         ASSERT_EQ(chmod((directory.path() / "LOCKED").c_str(), 0), 0);
+       },
+       "LOCKED", kBadPath},
+      // The same user finds what is there and misses what is not.
+      {"a missing file beside them", [](const TemporaryDirectory&) {}, ".", kFileNotFound},
+  };
+  for (const PermissionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    OpenToEveryone(directory.path());
+    c.make(directory);
+    directory.Write("script", kErrorScript);
+    ExpectErrorThenMenu(
+        ScreensUntilQuit(RunTfquiz({"--script=script"}, directory.path(),
+                                   {std::string("DAT=") + c.dat}, RunAs::UnprivilegedUser)),
+        c.message);
+  }
 }
 
 struct LoadedCase {

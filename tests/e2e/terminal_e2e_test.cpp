@@ -18,6 +18,7 @@
 #include "host/text/host_text.h"
 #include "support/process_state.h"
 #include "support/run_program.h"
+#include "support/signal_latency.h"
 #include "support/wait_until.h"
 
 namespace tfquiz::testing {
@@ -448,11 +449,18 @@ TEST(TerminalEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
     } else {
       kill(pid, c.signal);
     }
-    EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5)));
-    // The program gives itself half a second to end in order; the bound leaves a loaded
-    // machine room to schedule it, and is far below what the read (never) or the parse
-    // (many seconds) would take by themselves.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+    EXPECT_TRUE(
+        WaitUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5), kExitPollInterval));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    // Within a second of the signal, as promised, far below what the read (never) or
+    // the parse (many seconds) would take. What a process that the signal ends at once
+    // takes here and now is the machine's share, not the program's.
+    const auto machine = ReferenceSignalLatency(c.signal == 0 ? SIGINT : c.signal);
+    EXPECT_LT(took - machine, std::chrono::seconds(1))
+        << "the program took "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms, a process that ends at once "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(machine).count() << " ms";
     EXPECT_EQ(run.Status(), c.status);
     run.ExpectTerminalGivenBack();
   }
@@ -728,6 +736,129 @@ TEST(TerminalEndToEnd, TheAmbiguousWidthGivenOverridesTheTerminalsAnswer) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("--ambiguous-width must be auto, narrow or wide"), std::string::npos)
       << bad.err;
+}
+
+// The sound device's warning quotes the audio library's reason, which quotes the
+// driver asked for in SDL_AUDIODRIVER: outside bytes, which reach the terminal with
+// their control bytes as \xNN. F9 opens the device that --mute left closed.
+TEST(TerminalEndToEnd, TheSoundDevicesWarningQuotesItsDriverHarmlessly) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  TerminalRun run;
+  ASSERT_TRUE(run.Start(80, 25, "SDL_AUDIODRIVER=\"$(printf 'none\\033]0;owned\\007')\"",
+                        "--frontend=terminal", "2> warnings"));
+  ASSERT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("F9");
+  std::string warnings;
+  EXPECT_TRUE(Eventually([&] {
+    warnings = ReadFile(run.directory.path() / "warnings");
+    return warnings.find('\n') != std::string::npos;
+  })) << "the warning";
+  run.tmux.SendKeys("4");
+  EXPECT_EQ(run.Status(), 0);
+  EXPECT_NE(warnings.find("tfquiz: no sound device ("), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("none\\x1b]0;owned\\x07"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find('\x1B'), std::string::npos) << "a raw escape in " << warnings;
+  EXPECT_EQ(warnings.find('\x07'), std::string::npos) << "a raw bell in " << warnings;
+}
+
+// The colour parameters of every SGR sequence (CSI ... m) in the bytes written: each
+// "38;2;R;G;B", "48;5;N" and the like, with what introduced it.
+struct SgrColor {
+  int layer;  // 38 text, 48 background
+  int kind;   // 2 direct, 5 palette
+  std::vector<int> values;
+};
+
+std::vector<SgrColor> SgrColors(const std::string& bytes) {
+  std::vector<SgrColor> colors;
+  for (size_t at = bytes.find("\x1B["); at != std::string::npos; at = bytes.find("\x1B[", at + 2)) {
+    const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::vector<int> parameters;
+    std::istringstream in(bytes.substr(at + 2, end - at - 2));
+    for (std::string parameter; std::getline(in, parameter, ';');)
+      parameters.push_back(parameter.empty() ? 0 : std::stoi(parameter));
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if ((parameters[i] != 38 && parameters[i] != 48) || i + 1 >= parameters.size()) continue;
+      SgrColor color{parameters[i], parameters[i + 1], {}};
+      const size_t count = color.kind == 2 ? 3 : 1;
+      for (size_t k = 0; k < count && i + 2 + k < parameters.size(); ++k)
+        color.values.push_back(parameters[i + 2 + k]);
+      i += 1 + count;
+      colors.push_back(color);
+    }
+  }
+  return colors;
+}
+
+// The colour depth follows what the terminal says of itself: 24-bit colours only where
+// COLORTERM promises them, the 256-colour palette's cube and greys (16 to 255, never
+// the first 16, whose colours each terminal chooses) everywhere else, whatever TERM
+// says. The bytes the program writes are read through tmux's pipe.
+TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* environment;
+    bool direct;  // 24-bit colours expected, else the palette's
+  } cases[] = {
+      {"COLORTERM=truecolor TERM=xterm-256color", true},
+      {"COLORTERM=24bit TERM=xterm-256color", true},
+      {"COLORTERM=truecolor TERM=xterm", true},
+      {"-u COLORTERM TERM=xterm-256color", false},
+      {"COLORTERM= TERM=xterm-256color", false},
+      {"COLORTERM= TERM=xterm", false},
+      {"COLORTERM= TERM=screen", false},
+      {"COLORTERM=yes TERM=xterm-256color", false},
+      {"COLORTERM=256color TERM=xterm-256color", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TerminalRun run;
+    WriteQuestionFiles(run.directory);
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    const std::filesystem::path bytesPath = run.directory.path() / "written";
+    ASSERT_EQ(run.WaitForText(menu), "");
+    ASSERT_TRUE(Shell(run.tmux.Command("pipe-pane -O " +
+                                       ShellQuoted("cat > " + ShellQuoted(bytesPath.string())))));
+    // The first question: the banner's colours on the graphics, the texts' colours.
+    run.tmux.SendKeys("1");
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "\xE5\x9C\xB0\xE7\x90\x83"); },
+                           10s))
+        << "the first question";  // 地球
+    run.tmux.SendKeys("C-c");
+    EXPECT_EQ(run.Status(), 130);
+    std::string bytes;
+    EXPECT_TRUE(Eventually([&] {
+      bytes = ReadFile(bytesPath);
+      return bytes.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    const std::vector<SgrColor> colors = SgrColors(bytes);
+    int direct = 0, palette = 0;
+    for (const SgrColor& color : colors) {
+      if (color.kind == 2) {
+        ++direct;
+        ASSERT_EQ(color.values.size(), 3u);
+        for (int value : color.values) EXPECT_LE(value, 255);
+      } else {
+        ++palette;
+        EXPECT_EQ(color.kind, 5) << "a colour of neither kind";
+        ASSERT_EQ(color.values.size(), 1u);
+        EXPECT_GE(color.values[0], 16) << "one of the colours each terminal chooses";
+        EXPECT_LE(color.values[0], 255);
+      }
+    }
+    if (c.direct) {
+      EXPECT_GT(direct, 0);
+      EXPECT_EQ(palette, 0) << "palette colours in a terminal that takes 24-bit ones";
+    } else {
+      EXPECT_EQ(direct, 0) << "24-bit colours that the terminal never promised";
+      EXPECT_GT(palette, 0);
+    }
+  }
 }
 
 }  // namespace

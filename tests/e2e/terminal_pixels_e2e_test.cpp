@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/png_file.h"
+#include "e2e/terminal_environment.h"
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "support/run_program.h"
@@ -65,7 +66,9 @@ std::string Differences(const CapturedImage& window, int left, int top,
 
 struct Terminal {
   const char* name;
-  std::vector<std::string> argv;  // the program's command line follows
+  // The terminal's command line, to which the program's follows; its configuration
+  // goes into the directory.
+  std::vector<std::string> (*argv)(const TemporaryDirectory& directory);
   const char* windowClass;
   int tolerance;  // in a colour channel
 };
@@ -73,8 +76,10 @@ struct Terminal {
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath(GetParam().argv[0]))
-      GTEST_SKIP() << "Xvfb, xdotool and " << GetParam().argv[0] << " are needed";
+    const std::string terminal = GetParam().argv(directory_).front();
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath(terminal))
+      GTEST_SKIP() << "Xvfb, xdotool and " << terminal << " are needed";
+    ASSERT_TRUE(std::filesystem::exists(kTerminalFontFile)) << "fonts-dejavu-core is needed";
     display_.emplace();
     ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
     x11_.emplace(display_->name());
@@ -95,12 +100,14 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
                                    "trap : INT\n"
                                    "\"$@\"\n"
                                    "echo $? > status.tmp; mv status.tmp status\n");
-    std::vector<std::string> argv = GetParam().argv;
+    std::vector<std::string> argv = GetParam().argv(directory_);
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
       argv.emplace_back(part);
     }
-    pid_ = StartChild(argv, directory_.path(), {"DISPLAY=" + display_->name(), "LANG=C.UTF-8"}, {},
-                      {});
+    std::vector<std::string> environment = OwnTerminalEnvironment(directory_);
+    environment.push_back("DISPLAY=" + display_->name());
+    environment.push_back("LANG=C.UTF-8");
+    pid_ = StartChild(argv, directory_.path(), environment, {}, {});
     auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (window_.empty() && std::chrono::steady_clock::now() < giveUp) {
       std::string found =
@@ -187,19 +194,23 @@ TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
   EXPECT_EQ(ExitStatus(), 130);
 }
 
+// Each terminal with its own font (fontconfig knows no other) and size; the
+// picture's 640 x 400 fits in its cells.
+std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
+  return {"xterm",     "-ti",    "vt340",
+          "-u8",       "-fa",    std::string(kTerminalFontFamily) + ":pixelsize=12",
+          "-geometry", "110x32", "-e"};
+}
+
+std::vector<std::string> Kitty(const TemporaryDirectory& directory) {
+  return {"kitty", "--config", WriteKittyConfiguration(directory, 700, 460).string()};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
-        Terminal{"xterm_vt340",
-                 {"xterm", "-ti", "vt340", "-u8", "-geometry", "110x32", "-e"},
-                 "xterm",
-                 1},
-        Terminal{"kitty",
-                 {"kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=700", "-o",
-                  "initial_window_height=460", "-o", "font_size=8"},
-                 "kitty",
-                 0}),
+        Terminal{"xterm_vt340", XtermVt340, "xterm", 1}, Terminal{"kitty", Kitty, "kitty", 0}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace

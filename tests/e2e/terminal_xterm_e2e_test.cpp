@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/terminal_environment.h"
 #include "e2e/window_program.h"
 #include "frontends/terminal/character_width.h"
 #include "host/text/host_text.h"
@@ -89,7 +90,8 @@ class XtermRun {
                                    "COLORTERM=truecolor \"$@\"\n"
                                    "echo $? > status.tmp; mv status.tmp status\n");
     std::vector<std::string> argv = {
-        "xterm", "-u8", "-geometry", "80x25", "-xrm",
+        "xterm", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=12", "-geometry",
+        "80x25", "-xrm",
         // Each print goes to a file of its own, complete once it has its name.
         "XTerm*printerCommand: cat > " + (directory_.path() / "print.tmp").string() + " && mv " +
             (directory_.path() / "print.tmp").string() + " " + PrintPath().string(),
@@ -99,8 +101,9 @@ class XtermRun {
     for (const char* part : {"-e", "sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
       argv.emplace_back(part);
     }
-    pid_ = StartChild(argv, directory_.path(), {"DISPLAY=" + display_, "LANG=C.UTF-8", "LC_ALL="},
-                      {}, {});
+    std::vector<std::string> environment = OwnTerminalEnvironment(directory_);
+    environment.insert(environment.end(), {"DISPLAY=" + display_, "LANG=C.UTF-8", "LC_ALL="});
+    pid_ = StartChild(argv, directory_.path(), environment, {}, {});
   }
   ~XtermRun() {
     if (pid_ > 0 && !WaitForChild(pid_, 0ms)) {
@@ -194,6 +197,7 @@ std::vector<Dump> HarnessScreens(const TemporaryDirectory& directory) {
 TEST(TerminalInXterm, AmbiguousWidthIsAskedAndEveryRowKeepsItsColumns) {
   if (!OnPath("Xvfb") || !OnPath("xterm") || !OnPath("xdotool"))
     GTEST_SKIP() << "Xvfb, xterm and xdotool are needed";
+  ASSERT_TRUE(std::filesystem::exists(kTerminalFontFile)) << "fonts-dejavu-core is needed";
   XvfbDisplay display;
   ASSERT_TRUE(display.ready());
   struct Case {

@@ -19,6 +19,7 @@
 #include "host/text/host_text.h"
 #include "support/full_file_system.h"
 #include "support/process_state.h"
+#include "support/signal_latency.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -550,15 +551,24 @@ TEST_F(WindowEndToEnd, SignalsEndTheProgramInsideAReadOrAParse) {
     const auto signalled = std::chrono::steady_clock::now();
     kill(program.pid(), c.signalNumber);
     EXPECT_EQ(program.Exited(seconds(5)), c.exitStatus) << program.err();
-    // Half a second to end in order, then the deadline; the bound leaves a loaded machine
-    // room, far below what the read (never) or the parse (many seconds) would take.
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, seconds(3));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    // Within a second of the signal, far below what the read (never) or the parse (many
+    // seconds) would take; what a process that the signal ends at once takes here and
+    // now is the machine's share, not the program's.
+    const auto machine = ReferenceSignalLatency(c.signalNumber);
+    EXPECT_LT(took - machine, seconds(1))
+        << "the program took "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms, a process that ends at once "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(machine).count() << " ms";
   }
 }
 
 // F12 on a full disk: each press says why in one line, and no file is left behind.
 TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
-  const std::filesystem::path fullDirectory = directory_.path() / "full";
+  // The working directory's name is outside text, quoted in each line with its control
+  // bytes as \xNN.
+  const std::filesystem::path fullDirectory = directory_.path() / "full\x1B]0;owned\x07";
   FullFileSystem full(fullDirectory);
   if (!full.unavailable().empty()) GTEST_SKIP() << full.unavailable();
   const std::filesystem::path errPath = directory_.path() / "window-stderr";
@@ -596,6 +606,8 @@ TEST_F(WindowEndToEnd, ScreenshotsOnAFullDiskLeaveNothingBehind) {
   EXPECT_EQ(lines, 3u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
   EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("/full\\x1b]0;owned\\x07/"), std::string::npos) << err;
+  EXPECT_EQ(err.find_first_of("\x1B\x07"), std::string::npos) << err;
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(fullDirectory))
     left.push_back(entry.path().filename().string());

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/temporary_directory.h"
+#include "support/unprivileged_user.h"
 
 namespace tfquiz::testing {
 
@@ -42,11 +44,16 @@ inline void ApplyEnvironment(const std::vector<std::string>& settings) {
   }
 }
 
+// Who runs the program: the test's own user, or an unprivileged one (nobody when the
+// test runs as root), for whom permissions count.
+enum class RunAs { TestUser, UnprivilegedUser };
+
 // Runs tfquiz with arguments in directory, with the environment changes given as
 // NAME=VALUE (NAME= alone removes the variable).
 inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory,
-                            const std::vector<std::string>& environment = {}) {
+                            const std::vector<std::string>& environment = {},
+                            RunAs user = RunAs::TestUser) {
   std::filesystem::path outPath = directory / ".stdout";
   std::filesystem::path errPath = directory / ".stderr";
   pid_t child = fork();
@@ -59,6 +66,10 @@ inline ProgramRun RunTfquiz(const std::vector<std::string>& arguments,
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
       _exit(126);
     if (!freopen("/dev/null", "r", stdin)) _exit(126);
+    if (user == RunAs::UnprivilegedUser && !BecomeUnprivilegedUser()) {
+      std::fputs("the test cannot become an unprivileged user\n", stderr);
+      _exit(126);
+    }
     std::vector<char*> argv;
     std::string binary = TF_BINARY;
     argv.push_back(binary.data());

@@ -18,6 +18,7 @@
 #include "host/audio/beeper_clock.h"
 #include "host/audio/sound_event_ring.h"
 #include "host/audio/square_wave_renderer.h"
+#include "host/text/control_escapes.h"
 
 namespace tfquiz {
 namespace {
@@ -165,7 +166,9 @@ class SdlBeeper : public BeeperAudio {
 
   void GoSilent(const char* reason) {
     if (!warned_) {
-      warnings_ << "tfquiz: no sound device (" << (reason && *reason ? reason : "unknown reason")
+      // The reason may quote outside text (the driver named in SDL_AUDIODRIVER).
+      warnings_ << "tfquiz: no sound device ("
+                << (reason && *reason ? EscapeControls(reason) : "unknown reason")
                 << "); running silent\n";
       warnings_.flush();
       warned_ = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "machine/font/glyph_source.h"
@@ -93,6 +94,73 @@ TEST_P(PixelPictureFrames, TheCursorIsTheTerminalsAndItsBlinkSendsNoImage) {
 
   text.SetCursorVisibility(CursorVisibility::Hidden);
   EXPECT_EQ(Present(), "\x1B[?25l");
+}
+
+// The terminal cell a "CSI row;column H CSI ?25h" places the cursor at.
+struct TerminalCell {
+  int row = 0, column = 0;
+};
+
+TerminalCell CursorCellOf(const std::string& out) {
+  TerminalCell cell;
+  const size_t at = out.rfind("\x1B[");
+  if (at == std::string::npos || at < 2) return cell;
+  const size_t place = out.rfind("\x1B[", at - 1);
+  if (place == std::string::npos ||
+      std::sscanf(out.c_str() + place, "\x1B[%d;%dH", &cell.row, &cell.column) != 2)
+    return {};
+  return cell;
+}
+
+// At every enlargement the terminal's cursor stands in the terminal cell that covers
+// the middle of the machine's cursor cell as enlarged (8 x 16 dots times the scale,
+// from the top left): written out for the corners, and checked for every cell.
+TEST_P(PixelPictureFrames, TheCursorStandsOnTheMachinesCellAtEveryScale) {
+  struct Geometry {
+    const char* name;
+    TerminalPixels terminal;
+    int cellWidthPx, cellHeightPx;
+  } geometries[] = {
+      {"6 x 13 cells", {110, 32, 660, 416}, 6, 13},
+      {"7 x 15 cells", {200, 60, 1400, 900}, 7, 15},
+      {"8 x 16 cells", {240, 75, 1920, 1200}, 8, 16},
+      {"10 x 21 cells", {200, 58, 2000, 1218}, 10, 21},
+  };
+  for (const Geometry& g : geometries) {
+    for (int scale = 1; scale <= 3; ++scale) {
+      SCOPED_TRACE(::testing::Message() << g.name << ", scale " << scale);
+      if (PictureScale(g.terminal) < scale) continue;
+      picture.Resize(g.terminal, scale);
+      text.SetCursorVisibility(CursorVisibility::Shown);
+      Present();
+      for (int row : {1, 2, 7, 13, 24, 25}) {
+        for (int column : {1, 2, 33, 40, 79, 80}) {
+          text.MoveCursor(row, column);
+          const TerminalCell cell = CursorCellOf(Present());
+          const int middleX = ((column - 1) * 8 + 4) * scale;
+          const int middleY = ((row - 1) * 16 + 8) * scale;
+          ASSERT_LE((cell.column - 1) * g.cellWidthPx, middleX) << row << "," << column;
+          ASSERT_GT(cell.column * g.cellWidthPx, middleX) << row << "," << column;
+          ASSERT_LE((cell.row - 1) * g.cellHeightPx, middleY) << row << "," << column;
+          ASSERT_GT(cell.row * g.cellHeightPx, middleY) << row << "," << column;
+        }
+      }
+    }
+  }
+  // Worked out: 8 x 16 cells at scale 3, the machine's cell (25, 80) has its middle at
+  // pixel (1908, 1176), in the terminal's row 74, column 239; (1, 1) at (12, 24), in
+  // row 2, column 2.
+  picture.Resize(TerminalPixels{240, 75, 1920, 1200}, 3);
+  Present();
+  text.MoveCursor(25, 80);
+  EXPECT_EQ(Present(), "\x1B[74;239H\x1B[?25h");
+  text.MoveCursor(1, 1);
+  EXPECT_EQ(Present(), "\x1B[2;2H\x1B[?25h");
+  // At scale 2 in 7 x 15 cells: (13, 40) has its middle at (632, 400): row 27, column 91.
+  picture.Resize(TerminalPixels{200, 60, 1400, 900}, 2);
+  Present();
+  text.MoveCursor(13, 40);
+  EXPECT_EQ(Present(), "\x1B[27;91H\x1B[?25h");
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,

@@ -13,6 +13,7 @@
 #include "machine/run_time_error.h"
 #include "machine/text/shift_jis.h"
 #include "support/temporary_directory.h"
+#include "support/unprivileged_user.h"
 
 namespace tfquiz {
 namespace {
@@ -197,12 +198,19 @@ TEST_F(DosPathTest, AMissingRootBecomesReadyWhenCreated) {
   EXPECT_EQ(ErrorOf(fileSystem, "B:\\X.TXT"), 0);
 }
 
+// The lookups are made as an unprivileged user, for whom the permissions count.
 class DosPathPermissionTest : public DosPathTest {
  protected:
   void SetUp() override {
-    // Root ignores permissions, so these faults cannot be provoked.
-    if (geteuid() == 0) GTEST_SKIP() << "running as root";
     DosPathTest::SetUp();
+    testing::OpenToEveryone(temporary.path());
+  }
+
+  // The error number of a lookup made as the unprivileged user.
+  int16_t UnprivilegedErrorOf(std::string_view dosPath) {
+    const testing::ActingAsUnprivilegedUser unprivileged;
+    EXPECT_TRUE(unprivileged.acting()) << "cannot act as an unprivileged user";
+    return ErrorOf(fileSystem, dosPath);
   }
 };
 
@@ -210,23 +218,26 @@ TEST_F(DosPathPermissionTest, ADirectoryWithoutAccessIsAnAccessError) {
   const std::string locked = temporary.MakeDirectory("drive/locked");
   temporary.Write("drive/locked/file.txt");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-  EXPECT_EQ(ErrorOf(fileSystem, "A:\\LOCKED\\FILE.TXT"), 75);
-  EXPECT_EQ(ErrorOf(fileSystem, "A:\\locked\\file.txt"), 75);
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\LOCKED\\FILE.TXT"), 75);
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\locked\\file.txt"), 75);
+  // Beside it, what the user may see is found as before.
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\SUB\\FILE.TXT"), 0);
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\NOSUCH.TXT"), 53);
 }
 
 TEST_F(DosPathPermissionTest, AnUnlistableDirectoryFindsOnlyExactNames) {
   const std::string searchOnly = temporary.MakeDirectory("drive/search");
   temporary.Write("drive/search/FILE.TXT");
-  ASSERT_EQ(chmod(searchOnly.c_str(), 0100), 0);
-  EXPECT_EQ(ErrorOf(fileSystem, "A:\\search\\FILE.TXT"), 0);
-  EXPECT_EQ(ErrorOf(fileSystem, "A:\\search\\file.txt"), 75);
+  ASSERT_EQ(chmod(searchOnly.c_str(), 0111), 0);
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\search\\FILE.TXT"), 0);
+  EXPECT_EQ(UnprivilegedErrorOf("A:\\search\\file.txt"), 75);
 }
 
 TEST_F(DosPathPermissionTest, AMountedRootWithoutAccessIsAnAccessError) {
   const std::string locked = temporary.MakeDirectory("lockedroot");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   fileSystem.Mount('E', locked);
-  EXPECT_EQ(ErrorOf(fileSystem, "E:\\X"), 75);
+  EXPECT_EQ(UnprivilegedErrorOf("E:\\X"), 75);
 }
 
 // The default C: is the host's root with the working directory as its current

@@ -12,6 +12,7 @@
 #include "host/dos/host_file_system.h"
 #include "machine/run_time_error.h"
 #include "support/temporary_directory.h"
+#include "support/unprivileged_user.h"
 
 namespace tfquiz {
 namespace {
@@ -107,13 +108,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, DosFileOpenFailure,
                                            OpenFailure{"Z:\\TF.QST", 68, "no such drive"}));
 
 TEST_F(DosFileTest, AFileWithoutReadPermissionIsAnAccessError) {
-  // Root ignores permissions, so the refusal cannot be provoked.
-  if (geteuid() == 0) GTEST_SKIP() << "running as root";
+  testing::OpenToEveryone(temporary.path());
   const std::string locked = temporary.Write("locked.qst", "x");
   ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  temporary.Write("open.qst", "x");
+  const testing::ActingAsUnprivilegedUser unprivileged;
+  ASSERT_TRUE(unprivileged.acting()) << "cannot act as an unprivileged user";
+  ASSERT_FALSE(testing::CanRead(locked));
   const size_t before = OpenDescriptorCount();
   EXPECT_EQ(OpenError(fileSystem, "A:\\LOCKED.QST"), 75);
   EXPECT_EQ(OpenDescriptorCount(), before);
+  // A readable neighbour opens, so the refusal is the file's and not the directory's.
+  EXPECT_EQ(OpenError(fileSystem, "A:\\OPEN.QST"), 0);
 }
 
 }  // namespace
