@@ -30,7 +30,7 @@ target_link_options(tfquiz PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,callMain
   "SHELL:--preload-file ${TF_WEB_BAKED_DIR}/glyphs.bin@/tfquiz/glyphs.bin"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/TF.QST@/files/TF.QST")
 set_property(TARGET tfquiz APPEND PROPERTY LINK_DEPENDS
