@@ -40,6 +40,7 @@
     keyWaits: 0,  // how many times the program has begun to wait for a key
     wait: "",  // which wait: menu, question, after-answer, results, line, ended or ""
     lineInput: false,
+    linesRead: 0,
     machineSeconds: 0,
     notes: [],
     scheduled: [],  // [audio start, audio end, frequency] of each oscillator
@@ -226,6 +227,8 @@
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;
     if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
+    // Tab moves through the page's controls, except while the program reads a line.
+    if (event.key === "Tab" && !hook.lineInput) return;
     if (kNamedKeys.has(event.key)) {
       event.preventDefault();
       queueInput("key", event.key);
@@ -642,6 +645,7 @@
         }
       },
       lineInput(reading) {
+        if (hook.lineInput && !reading) hook.linesRead++;
         hook.lineInput = reading;
         if (!reading) showComposition("");
         // Out of the text field, an input method stops composing.

@@ -24,10 +24,16 @@ const kTypes = {
   ".data": "application/octet-stream",
 };
 
-// Serves directory (and extra files by name) as a plain static server would.
-export async function serveSite(extraFiles = {}) {
+// Serves directory (and extra files by name) as a plain static server would; the
+// names in missing as if they were not there.
+export async function serveSite(extraFiles = {}, { missing = [] } = {}) {
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+    if (missing.includes(name)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
     if (name in extraFiles) {
       response.writeHead(200, { "content-type": "application/octet-stream" });
       response.end(extraFiles[name]);
@@ -62,6 +68,24 @@ export async function launchBrowser() {
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Chromium with a device's screen and input (Playwright's emulation: viewport, pixel
+// ratio, touch, a phone's mobile layout), in a context of its own.
+export async function launchDevice(device) {
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run"],
+  });
+  const context = await browser.newContext(device);
+  return {
+    context,
+    async close() {
+      await context.close();
+      await browser.close();
     },
   };
 }
