@@ -157,14 +157,21 @@ describe("the page on every screen", () => {
   }
 
   test("a new status line moves nothing", async () => {
-    const page = await freshPage("upright phone");
+    // On a laptop the height limits the picture: any line taken from it would show.
+    const page = await freshPage("laptop");
     await waitFor(page, "menu");
     const before = await layout(page);
     await page.keyboard.press("F9");
     await page.waitForFunction(() => tfquiz.muted);
     assert.match(await page.textContent("#status"), /音を消しました/);
     assert.deepEqual((await layout(page)).picture, before.picture);
-    assert.equal(await page.evaluate(() => tfquiz.muted), true);
+    // The longest of its messages: a renamed file opened during a test.
+    await page.keyboard.press("1");
+    await waitFor(page, "question");
+    await page.setInputFiles("#file-picker",
+      [{ name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions }]);
+    await page.waitForFunction(() => /第1回_歴史/.test(document.getElementById("status").textContent));
+    assert.deepEqual((await layout(page)).picture, before.picture);
   });
 });
 
