@@ -148,6 +148,12 @@ describe("the page on every screen", () => {
           part.top < picture.bottom - 1e-6 && part.bottom > picture.top + 1e-6;
         assert.ok(!overlaps, `${device}: #${id} lies over the picture`);
       }
+      // The controls for the wait whole on the screen too.
+      for (const button of await page.locator("#pad button:visible").all()) {
+        const box = await button.boundingBox();
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 1e-6 &&
+          box.y + box.height <= viewport.height + 1e-6, `${device}: a button at ${JSON.stringify(box)} is cut off`);
+      }
       // Clicks and taps land on the machine's picture, which lies exactly over it.
       assert.deepEqual(screen, picture);
       assertEqualsOneSnapshot(await enlargedDifferences(page, [title.path("title-a.png"), title.path("title-b.png")]),
@@ -172,6 +178,23 @@ describe("the page on every screen", () => {
       [{ name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions }]);
     await page.waitForFunction(() => /第1回_歴史/.test(document.getElementById("status").textContent));
     assert.deepEqual((await layout(page)).picture, before.picture);
+  });
+});
+
+describe("the page's own controls", () => {
+  test("Japanese first, English on request; full screen from its button and F11", async () => {
+    const page = await freshPage("upright phone");
+    await waitFor(page, "menu");
+    assert.equal(await page.isVisible("text=Open a file"), false);
+    assert.equal(await page.isVisible("text=ファイルを開く"), true);
+    await page.locator("#english-toggle").tap();
+    assert.equal(await page.isVisible("text=Open a file"), true);
+    await page.locator("#fullscreen").tap();
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadlineMs });
+    await page.keyboard.press("F11");
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadlineMs });
+    // Neither key reached the program.
+    assert.equal(await page.evaluate(() => tfquiz.wait), "menu");
   });
 });
 
