@@ -302,6 +302,7 @@
     if (button.dataset.key) queueInput("key", button.dataset.key);
     if (button.dataset.text) queueText(button.dataset.text);
     if (button.dataset.name) typeFileName(button.dataset.name);
+    // Within the tap, so that a phone shows its keyboard for the text field.
     focusKeys();
   });
 
