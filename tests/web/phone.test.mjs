@@ -416,6 +416,20 @@ describe("the end and the beginning", () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("a progress line while the page loads", async () => {
+    let release;
+    const slow = await serveSite({}, { held: { "tfquiz.data": new Promise((done) => (release = done)) } });
+    const context = await deviceContext("laptop");
+    const page = await context.newPage();
+    await page.goto(slow.url);
+    assert.match(await page.textContent("#status"), /読み込み中/);
+    release();
+    await waitFor(page, "menu");
+    assert.doesNotMatch(await page.textContent("#status"), /読み込み中/);
+    await page.close();
+    slow.close();
+  });
+
   test("a missing part says so on the page; the icon is found", async () => {
     const broken = await serveSite({}, { missing: ["tfquiz.wasm"] });
     const context = await deviceContext("laptop");

@@ -25,10 +25,12 @@ const kTypes = {
 };
 
 // Serves directory (and extra files by name) as a plain static server would; the
-// names in missing as if they were not there.
-export async function serveSite(extraFiles = {}, { missing = [] } = {}) {
-  const server = createServer((request, response) => {
+// names in missing as if they were not there, those in held (name -> promise) once
+// the promise settles.
+export async function serveSite(extraFiles = {}, { missing = [], held = {} } = {}) {
+  const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+    if (name in held) await held[name];
     if (missing.includes(name)) {
       response.writeHead(404);
       response.end();
