@@ -204,6 +204,7 @@
   const kNamedKeys = new Set([
     "Enter", "Escape", "Backspace", "Tab", "Delete", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft",
   ]);
+  const kControlKeys = new Set(["Enter", " ", "Tab", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"]);
   // The page's own controls keep their keys; everywhere else keys go to the program.
   function isPageControl(element) {
     return !!element?.closest?.("button, input, select, summary, label, a[href], #pad, #tools, #opened");
@@ -222,7 +223,9 @@
       if (!event.repeat) (event.key === "F9" ? toggleMute : toggleFullscreen)();
       return;
     }
-    if (isPageControl(event.target) && event.target !== keys) return;
+    // A focused control of the page's keeps the keys that work it; the rest still go
+    // to the program.
+    if (isPageControl(event.target) && event.target !== keys && kControlKeys.has(event.key)) return;
     startAudio();
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;

@@ -60,6 +60,12 @@ async function tapButton(page, wait, label) {
   // Until the program has taken it.
   await page.waitForFunction((expected) => tfquiz.wait !== expected || !tfquiz.waitingForKey, wait, { timeout: kDeadlineMs });
 }
+// From the results back to the menu, by a key.
+async function tapOrClickBack(page) {
+  await waitFor(page, "results");
+  await page.keyboard.press(" ");
+  await waitFor(page, "menu");
+}
 function assertEqualsOneSnapshot(differences, what) {
   assert.ok(Math.min(...differences) === 0, `${what}: the canvas differs from both snapshots by ${differences} pixels`);
 }
@@ -370,8 +376,15 @@ describe("keys as the window takes them", () => {
   test("an e in the pause after an answer stops the test; a click on the help keeps the keys", async () => {
     const page = await freshPage("laptop");
     await waitFor(page, "menu");
+    // The help opened: its summary has the focus, yet a digit is the program's.
     await page.click("#help summary");
+    await page.keyboard.press("1");
+    await waitFor(page, "question");
     await page.click("#help p");
+    await page.keyboard.press("1");
+    await waitFor(page, "after-answer");
+    await page.keyboard.press("Escape");
+    await tapOrClickBack(page);
     await page.keyboard.press("1");
     await waitFor(page, "question");
     await page.keyboard.press("2");
