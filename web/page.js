@@ -447,7 +447,12 @@
     const renamed = stored !== name ? "(この名前では開けないので「" + stored + "」として置きました) " : "";
     const renamedEn = stored !== name ? "(stored as " + stored + ", the name the program can open) " : "";
     if (hook.wait === "menu") playFile(stored);
-    else {
+    else if (hook.wait === "line") {
+      // The prompt is up already: the name goes into it.
+      pendingPlay = null;
+      typeFileName(stored);
+      say("「" + stored + "」を選びました " + renamed, renamedEn + "chosen.");
+    } else {
       say("「" + stored + "」を開きました " + renamed + "— メニューに戻ると始まります。",
           renamedEn + "ready: it is chosen when the menu is back.");
     }

@@ -302,6 +302,22 @@ describe("files opened in one step", () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("a file opened while the prompt is up goes into it", async () => {
+    const headless = runHeadless(["key 3", "type PICKED.QST", "key Enter", "key 1", ...snapshotPair("question")],
+      { files: { "PICKED.QST": kTwoQuestions } });
+    const page = await freshPage("laptop");
+    await waitFor(page, "menu");
+    await page.keyboard.press("3");
+    await waitFor(page, "line");
+    await page.setInputFiles("#file-picker", [{ name: "PICKED.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions }]);
+    await page.waitForFunction(() => tfquiz.linesRead === 1 && tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+    await page.keyboard.press("1");
+    await waitFor(page, "question");
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]), "the picked file");
+    headless.remove();
+  });
+
   test("a name pasted into the file prompt, and one typed full width", async () => {
     const headless = runHeadless(["key 3", "type SERVED.QST", "key Enter", "key 1", ...snapshotPair("question")],
       { files: { "SERVED.QST": kTwoQuestions } });
