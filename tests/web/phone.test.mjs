@@ -460,20 +460,24 @@ describe("the end and the beginning", () => {
   });
 
   test("a missing part says so on the page; the icon is found", async () => {
-    const broken = await serveSite({}, { missing: ["tfquiz.wasm"] });
-    const context = await deviceContext("laptop");
-    const page = await context.newPage();
-    const notFound = [];
-    page.on("response", (response) => {
-      if (response.status() === 404) notFound.push(new URL(response.url()).pathname);
-    });
-    await page.goto(broken.url);
-    await page.waitForFunction(() => /読み込めませんでした/.test(document.getElementById("status").textContent), null,
-      { timeout: kDeadlineMs });
-    // The icon and every other part are there.
-    assert.deepEqual([...new Set(notFound)], ["/tfquiz.wasm"]);
-    await page.close();
-    broken.close();
+    for (const part of ["tfquiz.wasm", "tfquiz.data", "tfquiz.js"]) {
+      const broken = await serveSite({}, { missing: [part] });
+      const page = await (await deviceContext("laptop")).newPage();
+      try {
+        const notFound = [];
+        page.on("response", (response) => {
+          if (response.status() === 404) notFound.push(new URL(response.url()).pathname);
+        });
+        await page.goto(broken.url);
+        await page.waitForFunction(() => /読み込めませんでした/.test(document.getElementById("status").textContent), null,
+          { timeout: kDeadlineMs });
+        // The icon and every other part are there.
+        assert.deepEqual([...new Set(notFound)], ["/" + part], `with ${part} missing`);
+      } finally {
+        await page.close();
+        broken.close();
+      }
+    }
   });
 });
 
