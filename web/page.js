@@ -51,6 +51,7 @@
     muted: false,
     audio: "waiting for a gesture",
     audioContext: null,
+    masterGain: null,  // every note goes through it; F9 sets it to 0
     picture: null,  // where the picture stands: CSS box, device pixels, whole multiple
     composition: "",
     navigationToFirstFrameMs: null,
@@ -332,6 +333,7 @@
         masterGain = new GainNode(audio, { gain: hook.muted ? 0 : 1 });
         masterGain.connect(audio.destination);
         hook.audioContext = audio;
+        hook.masterGain = masterGain;
         // A phone suspends the audio on an interruption; the next gesture resumes it.
         audio.addEventListener("statechange", () => {
           if (audio.state !== "running") hook.audio = audio.state;

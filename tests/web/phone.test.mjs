@@ -173,8 +173,13 @@ describe("the page on every screen", () => {
     const page = await freshPage("laptop");
     await waitFor(page, "menu");
     const before = await layout(page);
+    await page.click("#screen");
+    await page.waitForFunction(() => tfquiz.audio === "running", null, { timeout: kDeadlineMs });
+    // F9 mutes as in the window, and the key is not the program's.
     await page.keyboard.press("F9");
     await page.waitForFunction(() => tfquiz.muted);
+    assert.equal(await page.evaluate(() => tfquiz.masterGain.gain.value), 0);
+    assert.equal(await page.evaluate(() => tfquiz.wait), "menu");
     assert.match(await page.textContent("#status"), /音を消しました/);
     assert.deepEqual((await layout(page)).picture, before.picture);
     // The longest of its messages: a renamed file opened during a test.
