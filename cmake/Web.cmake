@@ -38,7 +38,7 @@ target_link_options(tfquiz PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,UTF8ToString,callMain
   # The page hands question files to the checker (src/app/web/question_file_bridge.cpp).
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   # No code made from text at run time, which the page's Content-Security-Policy refuses.

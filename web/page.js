@@ -1,26 +1,36 @@
-// The page around the program (tfquiz.js): the canvas, the keyboard and the input
-// method, Web Audio for the beeper, the question files the user opens. The program
-// reaches it through Module.tfPage; window.tfquiz reports what the page shows, for
-// the page's tests.
+// The page around the program (tfquiz.js): the picture, the keyboard and the input
+// method, touch controls for what the program waits for, Web Audio for the beeper, the
+// question files the user opens. The program reaches it through Module.tfPage;
+// window.tfquiz reports what the page shows, for the page's tests.
 "use strict";
 
 (function () {
   const kWidth = 640;
   const kHeight = 400;
+  const kCellWidth = 8;
+  const kCellHeight = 16;
   // The beeper is heard this long after the machine clock: an entry queued at the
   // machine's now still lies ahead on the audio clock and sounds whole.
   const kAudioLeadSeconds = 0.05;
+  // Notes that ended longer ago than this when the audio comes back are not played late.
+  const kLatestLateSeconds = 1.0;
   const kVolume = 0.12;
   const kQuestionDirectory = "/files/";
 
-  const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d", { alpha: false });
-  const keys = document.getElementById("keys");
-  const soundNotice = document.getElementById("sound-notice");
-  const dropNotice = document.getElementById("drop-notice");
-  const status = document.getElementById("status");
-  const picker = document.getElementById("file-picker");
-  const image = context.createImageData(kWidth, kHeight);
+  const $ = (id) => document.getElementById(id);
+  const stage = $("stage");
+  const picture = $("picture");
+  const screen = $("screen");
+  const screenContext = screen.getContext("2d", { alpha: false });
+  let pictureContext = picture.getContext("2d", { alpha: false });
+  const keys = $("keys");
+  const composition = $("composition");
+  const status = $("status");
+  const picker = $("file-picker");
+  const opened = $("opened");
+  const lineFiles = $("line-files");
+  const pad = $("pad");
+  const image = screenContext.createImageData(kWidth, kHeight);
 
   const hook = (window.tfquiz = {
     frames: 0,
@@ -28,38 +38,159 @@
     blinkingTextShown: true,
     waitingForKey: false,
     keyWaits: 0,  // how many times the program has begun to wait for a key
+    wait: "",  // which wait: menu, question, after-answer, results, line, ended or ""
+    lineInput: false,
+    linesRead: 0,
     machineSeconds: 0,
     notes: [],
+    scheduled: [],  // [audio start, audio end, frequency] of each oscillator
     files: [],
+    renamed: {},  // the browser's name -> the name the file is stored under
     ended: null,
+    runs: 1,
+    muted: false,
     audio: "waiting for a gesture",
+    audioContext: null,
+    masterGain: null,  // every note goes through it; F9 sets it to 0
+    picture: null,  // where the picture stands: CSS box, device pixels, whole multiple
+    composition: "",
     navigationToFirstFrameMs: null,
   });
 
-  // --- Picture: the largest whole number of device pixels per machine pixel. ---
-  function fitCanvas() {
-    const stage = canvas.parentElement;
+  // --- Texts: Japanese, with the English beside them on request. ---
+  function say(japanese, english, alert = false) {
+    status.textContent = "";
+    status.append(japanese);
+    if (english) {
+      const en = document.createElement("span");
+      en.className = "en";
+      en.textContent = " " + english;
+      status.append(en);
+    }
+    status.title = english ? japanese + " " + english : japanese;
+    status.classList.toggle("alert", alert);
+  }
+  const englishToggle = $("english-toggle");
+  function setEnglish(on) {
+    document.body.classList.toggle("english", on);
+    englishToggle.setAttribute("aria-pressed", String(on));
+  }
+  englishToggle.addEventListener("click", () => setEnglish(!document.body.classList.contains("english")));
+  // Wide screens have room for both languages.
+  setEnglish(matchMedia("(min-width: 900px) and (min-height: 601px)").matches);
+
+  // --- Picture: as large as the stage allows at 16:10, as the window's fit scale draws
+  // it: enlarged by the largest whole multiple with nearest neighbour in the canvas,
+  // then one smooth step to its size by the browser. ---
+  let scale = 1;  // whole multiple in the canvas
+  function fittedPicture(width, height) {
+    let w, h;
+    if (width * kHeight <= height * kWidth) {
+      w = width;
+      h = Math.floor((width * kHeight) / kWidth);
+    } else {
+      h = height;
+      w = Math.floor((height * kWidth) / kHeight);
+    }
+    // Centred across; at the top, so that the controls stay near it.
+    return { x: Math.floor((width - w) / 2), y: 0, width: w, height: h };
+  }
+  function redrawPicture(firstRow, endRow) {
+    pictureContext.drawImage(
+      screen, 0, firstRow, kWidth, endRow - firstRow,
+      0, firstRow * scale, kWidth * scale, (endRow - firstRow) * scale);
+  }
+  function fitPicture() {
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(
-      1,
-      Math.floor(Math.min((stage.clientWidth * ratio) / kWidth, (stage.clientHeight * ratio) / kHeight)),
-    );
-    canvas.style.width = (kWidth * scale) / ratio + "px";
-    canvas.style.height = (kHeight * scale) / ratio + "px";
+    const area = stage.getBoundingClientRect();
+    const devicePixels = fittedPicture(Math.floor(area.width * ratio), Math.floor(area.height * ratio));
+    const fitted = devicePixels.width > 0 ? devicePixels : { x: 0, y: 0, width: kWidth, height: kHeight };
+    const whole = Math.max(1, Math.min(Math.floor(fitted.width / kWidth), Math.floor(fitted.height / kHeight)));
+    if (whole !== scale || picture.width !== kWidth * whole) {
+      scale = whole;
+      picture.width = kWidth * scale;
+      picture.height = kHeight * scale;
+      pictureContext = picture.getContext("2d", { alpha: false });
+      pictureContext.imageSmoothingEnabled = false;
+      redrawPicture(0, kHeight);
+    }
+    for (const canvas of [picture, screen]) {
+      canvas.style.left = fitted.x / ratio + "px";
+      canvas.style.top = fitted.y / ratio + "px";
+      canvas.style.width = fitted.width / ratio + "px";
+      canvas.style.height = fitted.height / ratio + "px";
+    }
+    hook.picture = { devicePixels: fitted, ratio, scale };
+    placeTextInput();
   }
+  pictureContext.imageSmoothingEnabled = false;
+  new ResizeObserver(fitPicture).observe(stage);
+  window.addEventListener("resize", fitPicture);
+
+  // Where the text cursor's cell is on the page, in CSS pixels.
   let textInputCell = [1, 1];
-  function placeKeys() {
-    const scale = canvas.clientWidth / kWidth;
-    const [row, column] = textInputCell;
-    keys.style.left = canvas.offsetLeft + (column - 1) * 8 * scale + "px";
-    keys.style.top = canvas.offsetTop + (row - 1) * 16 * scale + "px";
-    keys.style.height = 16 * scale + "px";
+  function cellBox(row, column) {
+    const size = parseFloat(picture.style.width) / kWidth || 1;
+    return {
+      left: parseFloat(picture.style.left || 0) + (column - 1) * kCellWidth * size,
+      top: parseFloat(picture.style.top || 0) + (row - 1) * kCellHeight * size,
+      size,
+    };
   }
-  window.addEventListener("resize", () => {
-    fitCanvas();
-    placeKeys();
-  });
-  fitCanvas();
+  function placeTextInput() {
+    const [row, column] = textInputCell;
+    const cell = cellBox(row, column);
+    keys.style.left = cell.left + "px";
+    keys.style.top = cell.top + "px";
+    keys.style.height = kCellHeight * cell.size + "px";
+    showComposition(hook.composition);
+  }
+
+  // The composition as the window draws it: white on black, underlined, from the
+  // cursor's cell, a full-width character two cells wide, kept inside the picture.
+  function cellsOf(character) {
+    const code = character.codePointAt(0);
+    return code < 0x80 || (code >= 0xff61 && code <= 0xff9f) ? 1 : 2;
+  }
+  function showComposition(text) {
+    hook.composition = text;
+    composition.hidden = text === "";
+    if (text === "") return;
+    const characters = [...text];
+    const cells = characters.reduce((sum, character) => sum + cellsOf(character), 0);
+    const [row, column] = textInputCell;
+    const firstColumn = Math.max(1, Math.min(column, kWidth / kCellWidth + 1 - cells));
+    const cell = cellBox(row, firstColumn);
+    composition.replaceChildren(
+      ...characters.map((character) => {
+        const span = document.createElement("span");
+        span.textContent = character;
+        span.style.width = cellsOf(character) * kCellWidth * cell.size + "px";
+        return span;
+      }));
+    Object.assign(composition.style, {
+      left: cell.left + "px",
+      top: cell.top + "px",
+      height: kCellHeight * cell.size + "px",
+      fontSize: 14 * cell.size + "px",
+      lineHeight: kCellHeight * cell.size + "px",
+    });
+  }
+
+  // --- Full screen and mute, by button and by the window's keys F11 and F9. ---
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen?.();
+    else document.documentElement.requestFullscreen?.().catch(() => {});
+  }
+  $("fullscreen").addEventListener("click", toggleFullscreen);
+  const muteButton = $("mute");
+  function toggleMute() {
+    hook.muted = !hook.muted;
+    muteButton.setAttribute("aria-pressed", String(hook.muted));
+    if (masterGain) masterGain.gain.value = hook.muted ? 0 : 1;
+    say(hook.muted ? "音を消しました。" : "音を出します。", hook.muted ? "Sound off." : "Sound on.");
+  }
+  muteButton.addEventListener("click", toggleMute);
 
   // --- Input: queued for the program, which takes it when it next wakes. ---
   const inputs = [];
@@ -68,14 +199,40 @@
     inputs.push({ kind, value });
     if (wake) wake();
   }
+  function queueText(text) {
+    for (const character of text) queueInput("text", character);
+  }
   const kNamedKeys = new Set([
     "Enter", "Escape", "Backspace", "Tab", "Delete", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft",
   ]);
-  keys.addEventListener("keydown", (event) => {
+  const kControlKeys = new Set(["Enter", " ", "Tab", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"]);
+  // The page's own controls keep their keys; everywhere else keys go to the program.
+  function isPageControl(element) {
+    return !!element?.closest?.("button, input, select, summary, label, a[href], #pad, #tools, #opened");
+  }
+  // Where the keys go: the hidden text field while a line is read, so that an input
+  // method composes there; the stage at a single-key wait, where no input method
+  // composes and a key is a key.
+  function focusKeys() {
+    if (hook.ended) return;
+    const target = hook.lineInput ? keys : stage;
+    if (document.activeElement !== target) target.focus({ preventScroll: true });
+  }
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "F9" || event.key === "F11") {
+      event.preventDefault();
+      if (!event.repeat) (event.key === "F9" ? toggleMute : toggleFullscreen)();
+      return;
+    }
+    // A focused control of the page's keeps the keys that work it; the rest still go
+    // to the program.
+    if (isPageControl(event.target) && event.target !== keys && kControlKeys.has(event.key)) return;
     startAudio();
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;
     if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
+    // Tab moves through the page's controls, except while the program reads a line.
+    if (event.key === "Tab" && !hook.lineInput) return;
     if (kNamedKeys.has(event.key)) {
       event.preventDefault();
       queueInput("key", event.key);
@@ -85,53 +242,141 @@
       queueInput("text", event.key);
     }
   });
+  // Full-width letters, digits and signs typed at the file prompt mean their ASCII
+  // selves, unless an opened file's name holds them as they are.
+  function lineText(text) {
+    const narrow = text.replace(/[\uff01-\uff5e]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xfee0))
+      .replace(/\u3000/g, " ");
+    if (narrow === text || hook.files.some((name) => name.includes(text))) return text;
+    return narrow;
+  }
+  keys.addEventListener("compositionupdate", (event) => showComposition(event.data || ""));
   keys.addEventListener("compositionend", (event) => {
-    if (event.data) queueInput("text", event.data);
+    showComposition("");
+    if (event.data) queueText(hook.lineInput ? lineText(event.data) : event.data);
     keys.value = "";
   });
   keys.addEventListener("input", (event) => {
     // Text that came without a key of its own (an on-screen keyboard, dictation).
     if (!event.isComposing && event.inputType === "insertText" && event.data) {
-      queueInput("text", event.data);
+      queueText(hook.lineInput ? lineText(event.data) : event.data);
     }
     if (!event.isComposing) keys.value = "";
   });
-  function focusKeys() {
-    keys.focus({ preventScroll: true });
-  }
-  canvas.addEventListener("pointerdown", (event) => {
+  // A pasted name: its first line, as if typed.
+  document.addEventListener("paste", (event) => {
+    if (isPageControl(event.target) && event.target !== keys) return;
+    const text = event.clipboardData?.getData("text/plain") || "";
     event.preventDefault();
+    const line = text.split(/\r?\n/)[0];
+    if (line) queueText(hook.lineInput ? lineText(line) : line);
+  });
+  // Focus follows the user: a click anywhere but on the page's controls sends the keys
+  // to the program again.
+  document.addEventListener("pointerdown", (event) => {
     startAudio();
+    if (isPageControl(event.target)) return;
+    if (event.target === screen || event.target === picture) event.preventDefault();
     focusKeys();
   });
-  document.addEventListener("pointerdown", startAudio);
+  document.addEventListener("pointerup", (event) => {
+    if (!isPageControl(event.target) && !String(getSelection())) focusKeys();
+  });
   window.addEventListener("focus", focusKeys);
+
+  // --- Touch controls: the set for the wait the program is in. ---
+  const touchToggle = $("touch-toggle");
+  function setTouch(on) {
+    document.body.classList.toggle("touch", on);
+    touchToggle.setAttribute("aria-pressed", String(on));
+  }
+  touchToggle.addEventListener("click", () => setTouch(!document.body.classList.contains("touch")));
+  setTouch(matchMedia("(pointer: coarse)").matches);
+  function showSet(wait) {
+    for (const set of pad.querySelectorAll(".set")) set.hidden = set.dataset.wait !== wait;
+  }
+  pad.addEventListener("pointerdown", (event) => {
+    // A tap keeps the keys where they were (no focus moves to the button).
+    if (event.target.closest("button")) event.preventDefault();
+  });
+  pad.addEventListener("click", (event) => {
+    const button = event.target.closest("button");
+    if (!button || button.id === "again") return;
+    startAudio();
+    if (button.dataset.key) queueInput("key", button.dataset.key);
+    if (button.dataset.text) queueText(button.dataset.text);
+    if (button.dataset.name) typeFileName(button.dataset.name);
+    // Within the tap, so that a phone shows its keyboard for the text field.
+    focusKeys();
+  });
 
   // --- Sound: the queue's entries as square waves on the audio clock. ---
   let audio = null;
+  let masterGain = null;
   let audioOffsetSeconds = null;  // audio clock minus machine clock
   let lastAudioEnd = 0;
+  let resuming = false;
+  const notesWaitingForAudio = [];  // [start, frequency, sounding] on the machine clock
   let clockStartMs = performance.now();
   function machineNowSeconds() {
     return (performance.now() - clockStartMs) / 1000;
   }
+  // Where it stands it keeps its room, so that nothing moves when it goes.
+  function soundNotice(shown) {
+    $("sound-notice").style.visibility = shown ? "visible" : "hidden";
+  }
   function startAudio() {
-    if (audio && audio.state === "running") return;
+    if ((audio && audio.state === "running") || resuming) return;
     try {
-      audio = audio || new AudioContext();
+      if (!audio) {
+        audio = new AudioContext();
+        masterGain = new GainNode(audio, { gain: hook.muted ? 0 : 1 });
+        masterGain.connect(audio.destination);
+        hook.audioContext = audio;
+        hook.masterGain = masterGain;
+        // A phone suspends the audio on an interruption; the next gesture resumes it.
+        audio.addEventListener("statechange", () => {
+          if (audio.state !== "running") hook.audio = audio.state;
+        });
+      }
     } catch (failure) {
       hook.audio = "unavailable";
-      soundNotice.textContent = "No sound in this browser; the timing stays the same.";
+      soundNotice(false);
+      say("このブラウザーでは音が出ません。時間の進み方は同じです。",
+          "No sound in this browser; the timing stays the same.");
       return;
     }
+    resuming = true;
     audio.resume().then(() => {
+      resuming = false;
       if (audio.state !== "running") return;
       hook.audio = "running";
-      soundNotice.hidden = true;
+      soundNotice(false);
+      playWaitingNotes();
+    }, () => {
+      resuming = false;
     });
   }
+  // Notes that came while the audio was not running, played now in their places
+  // relative to each other: the first of them at the audio clock's next moment.
+  function playWaitingNotes() {
+    const now = machineNowSeconds();
+    const waiting = notesWaitingForAudio.splice(0)
+      .filter(([start, , sounding]) => start + sounding > now - kLatestLateSeconds);
+    if (waiting.length === 0) return;
+    const earliest = Math.min(now, ...waiting.map(([start]) => start));
+    if (lastAudioEnd < audio.currentTime) {
+      audioOffsetSeconds = audio.currentTime + kAudioLeadSeconds - earliest;
+    }
+    for (const note of waiting) scheduleOnAudio(...note);
+  }
   function scheduleOnAudio(startSeconds, frequencyHz, soundingSeconds) {
-    if (!audio || audio.state !== "running" || frequencyHz <= 0 || soundingSeconds <= 0) return;
+    if (frequencyHz <= 0 || soundingSeconds <= 0) return;
+    if (!audio || audio.state !== "running" || resuming) {
+      if (hook.audio !== "unavailable") notesWaitingForAudio.push([startSeconds, frequencyHz, soundingSeconds]);
+      if (audio && audio.state !== "running") startAudio();
+      return;
+    }
     const now = audio.currentTime;
     // A fresh mapping whenever the beeper was quiet, so the two clocks never drift apart.
     if (audioOffsetSeconds === null || lastAudioEnd < now) {
@@ -145,21 +390,62 @@
       frequency: Math.min(frequencyHz, audio.sampleRate / 2),
     });
     const gain = new GainNode(audio, { gain: kVolume });
-    oscillator.connect(gain).connect(audio.destination);
+    oscillator.connect(gain).connect(masterGain);
     oscillator.start(begin);
     oscillator.stop(end);
+    hook.scheduled.push([begin, end, frequencyHz]);
     lastAudioEnd = Math.max(lastAudioEnd, end);
   }
 
   // --- Files: into the program's directory, where TF.QST, /D and menu key 3 look. ---
   let runtimeReady = false;
   const filesWaiting = [];
-  // Why a name cannot name a file in the program's directory; "" when it can.
+  // Why a name cannot name a file in the program's directory, in Japanese and in
+  // English; null when it can.
   function refusedName(name) {
-    if (name === "") return "A file without a name cannot be loaded.";
-    if (name === "." || name === "..") return "「" + name + "」 names a directory, not a file.";
-    if (/[\/\\]/.test(name)) return "「" + name + "」 is a path; only the name of a file can be loaded.";
-    return "";
+    if (name === "") return ["名前のないファイルは開けません。", "A file without a name cannot be loaded."];
+    if (name === "." || name === "..")
+      return ["「" + name + "」はディレクトリで、ファイルではありません。", "「" + name + "」 names a directory, not a file."];
+    if (/[\/\\]/.test(name))
+      return ["「" + name + "」はパスです。開けるのはファイルの名前だけです。",
+              "「" + name + "」 is a path; only the name of a file can be loaded."];
+    return null;
+  }
+  // Asked of the program's own rules; a plain call, which the program's sleep allows.
+  function dosSafeName(name) {
+    const bytes = new TextEncoder().encode(name + "\0");
+    const at = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    const result = Module._tf_dos_safe_name(at);
+    Module._free(at);
+    const heap = Module.HEAPU8;
+    let end = result;
+    while (heap[end] !== 0) end++;
+    return new TextDecoder().decode(heap.subarray(result, end));
+  }
+  function storedName(name) {
+    if (hook.renamed[name]) return hook.renamed[name];
+    const safe = dosSafeName(name);
+    if (safe === name) return name;
+    // Another file may already hold the short name.
+    const dot = safe.lastIndexOf(".");
+    const [stem, extension] = dot > 0 ? [safe.slice(0, dot), safe.slice(dot)] : [safe, ""];
+    let candidate = safe;
+    for (let n = 2; hook.files.includes(candidate); n++) candidate = stem.slice(0, 6) + "~" + n + extension;
+    return candidate;
+  }
+  function fileButton(name, inLine) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.dataset.name = name;
+    button.textContent = inLine ? name : "▶ " + name;
+    button.title = "「" + name + "」で遊ぶ (play this file)";
+    return button;
+  }
+  function listFile(name) {
+    if (!hook.files.includes(name)) hook.files.push(name);
+    opened.replaceChildren(...hook.files.map((file) => fileButton(file, false)));
+    lineFiles.replaceChildren(...hook.files.map((file) => fileButton(file, true)));
   }
   function putFile(name, bytes) {
     if (!runtimeReady) {
@@ -169,19 +455,62 @@
       filesWaiting.push([name, bytes]);
       return;
     }
+    const stored = storedName(name);
     // The old contents go before the new ones come, so that a file dropped again is
     // held once.
-    if (hook.files.includes(name)) Module.FS.unlink(kQuestionDirectory + name);
-    Module.FS.writeFile(kQuestionDirectory + name, bytes);
-    if (!hook.files.includes(name)) hook.files.push(name);
-    status.textContent = "「" + name + "」 is ready: press 3 on the menu, type " + name + " and Enter.";
+    if (hook.files.includes(stored)) Module.FS.unlink(kQuestionDirectory + stored);
+    Module.FS.writeFile(kQuestionDirectory + stored, bytes);
+    if (stored !== name) hook.renamed[name] = stored;
+    listFile(stored);
+    pendingPlay = stored;
+    const renamed = stored !== name ? "(この名前では開けないので「" + stored + "」として置きました) " : "";
+    const renamedEn = stored !== name ? "(stored as " + stored + ", the name the program can open) " : "";
+    if (hook.wait === "menu") playFile(stored);
+    else if (hook.wait === "line") {
+      // The prompt is up already: the name goes into it.
+      pendingPlay = null;
+      typeFileName(stored);
+      say("「" + stored + "」を選びました " + renamed, renamedEn + "chosen.");
+    } else {
+      say("「" + stored + "」を開きました " + renamed + "— メニューに戻ると始まります。",
+          renamedEn + "ready: it is chosen when the menu is back.");
+    }
   }
+  // A file is played in one step: the page gives the menu's choice 3 and the name, as
+  // the user would type them, so that the program's own file row and error messages
+  // stay as they are; the menu then offers the test.
+  let pendingPlay = null;
+  let nameToType = null;  // typed once the program reads the line
+  function typeFileName(name) {
+    queueText(name);
+    queueInput("key", "Enter");
+  }
+  function playFile(name) {
+    pendingPlay = null;
+    nameToType = name;
+    queueText("3");
+    const original = Object.keys(hook.renamed).find((key) => hook.renamed[key] === name);
+    say("「" + name + "」を選びました" + (original ? "(元の名前「" + original + "」)" : "") + "。1 か 2 で始めます。",
+        "Chosen" + (original ? " (stored under this name)" : "") + "; press 1 or 2 to start.");
+    focusKeys();
+  }
+  opened.addEventListener("click", (event) => {
+    const button = event.target.closest("button");
+    if (!button) return;
+    startAudio();
+    if (hook.wait === "menu") playFile(button.dataset.name);
+    else if (hook.wait === "line") typeFileName(button.dataset.name);
+    else {
+      pendingPlay = button.dataset.name;
+      say("「" + pendingPlay + "」はメニューに戻ると選ばれます。", "It is chosen when the menu is back.");
+    }
+  });
   async function openFile(file) {
     if (!file) return;
     // A name from the browser never holds a separator; the check keeps it so.
     const refusal = refusedName(file.name);
     if (refusal) {
-      status.textContent = refusal;
+      say(refusal[0], refusal[1], true);
       return;
     }
     putFile(file.name, new Uint8Array(await file.arrayBuffer()));
@@ -196,35 +525,87 @@
     event.preventDefault();
     if (++dragDepth === 1) {
       document.body.classList.add("dragging");
-      dropNotice.hidden = false;
+      say("問題ファイルをここに落としてください。", "Drop the question file here.");
     }
   });
   document.addEventListener("dragleave", () => {
-    if (--dragDepth === 0) {
-      document.body.classList.remove("dragging");
-      dropNotice.hidden = true;
-    }
+    if (--dragDepth === 0) document.body.classList.remove("dragging");
   });
   document.addEventListener("dragover", (event) => event.preventDefault());
   document.addEventListener("drop", (event) => {
     event.preventDefault();
     dragDepth = 0;
     document.body.classList.remove("dragging");
-    dropNotice.hidden = true;
     for (const file of event.dataTransfer.files) openFile(file);
   });
 
   // ?file=NAME: a question file served beside the page, loaded as if by /D NAME.
   const servedName = new URLSearchParams(location.search).get("file");
   const servedNameIsPlain =
-    servedName !== null && /^[^\/\\:?#]+$/.test(servedName) && refusedName(servedName) === "";
+    servedName !== null && /^[^\/\\:?#]+$/.test(servedName) && refusedName(servedName) === null;
   if (servedName !== null && !servedNameIsPlain) {
-    status.textContent = "?file= takes the name of a file beside the page, without a path: " +
-      (refusedName(servedName) || "「" + servedName + "」 holds : ? or #.");
+    const [ja, en] = refusedName(servedName) ||
+      ["「" + servedName + "」には : ? # が入っています。", "「" + servedName + "」 holds : ? or #."];
+    say("?file= にはページと同じ場所のファイル名だけを書きます。" + ja,
+        "?file= takes the name of a file beside the page, without a path: " + en, true);
   }
+  const programArguments = servedNameIsPlain ? ["/D" + servedName] : [];
+
+  // --- Loading, and a part that is missing or fails: one line on the page. ---
+  let started = false;
+  function partFailed(what) {
+    if (started) return;
+    say("読み込めませんでした: " + what + "。ページを読み込み直してください。",
+        "Could not load " + what + "; reload the page.", true);
+    hook.loadFailure = what;
+  }
+  // A script that cannot be loaded fires its error at the element, which does not
+  // bubble: caught on the way down. (The page's policy allows no inline handler.)
+  window.addEventListener("error", (event) => {
+    if (event.target instanceof HTMLScriptElement) partFailed(event.target.src.split("/").pop());
+  }, true);
+  window.addEventListener("error", (event) => partFailed(event.message || "tfquiz"));
+  window.addEventListener("unhandledrejection", (event) => partFailed(String(event.reason?.message || event.reason)));
+  say("読み込み中…", "Loading…");
+
+  // --- The end, and a new start. ---
+  function programEnded(exitStatus, message) {
+    hook.ended = { exitStatus, message };
+    hook.wait = "ended";
+    hook.lineInput = false;
+    document.body.classList.add("ended");
+    showSet("ended");
+    if (document.activeElement === keys) keys.blur();
+    if (message) say("プログラムが止まりました: " + message, "The program stopped.", true);
+    else say("終わりました。「もう一度」で始めます。", "The program has ended; start again with もう一度.");
+  }
+  function startAgain() {
+    if (!hook.ended) return;
+    hook.ended = null;
+    hook.runs++;
+    inputs.length = 0;
+    document.body.classList.remove("ended");
+    showSet("");
+    say("");
+    stage.focus({ preventScroll: true });
+    // The program's globals are set up anew by main; the files stay where they are.
+    setTimeout(() => Module.callMain(programArguments), 0);
+  }
+  $("again").addEventListener("click", startAgain);
 
   window.Module = {
-    arguments: servedNameIsPlain ? ["/D" + servedName] : [],
+    arguments: programArguments,
+    setStatus(text) {
+      if (started) return;
+      const progress = /\((\d+)\/(\d+)\)/.exec(text || "");
+      if (progress && Number(progress[2]) > 0) {
+        const percent = Math.floor((100 * Number(progress[1])) / Number(progress[2]));
+        say("読み込み中… " + percent + "%", "Loading… " + percent + "%");
+      }
+    },
+    onAbort(what) {
+      partFailed(String(what));
+    },
     preRun: [
       () => {
         if (!servedNameIsPlain) return;
@@ -236,13 +617,17 @@
           })
           .then((bytes) => Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes)))
           .catch((failure) => {
-            status.textContent = "Cannot fetch " + servedName + ": " + failure.message;
+            say("「" + servedName + "」を取って来られません: " + failure.message,
+                "Cannot fetch " + servedName + ": " + failure.message, true);
           })
           .finally(() => Module.removeRunDependency("served question file"));
       },
     ],
     onRuntimeInitialized() {
       runtimeReady = true;
+      started = true;
+      if (status.textContent.startsWith("読み込み中")) say("");
+      if (hook.audio !== "running") soundNotice(true);
       for (const [name, bytes] of filesWaiting.splice(0)) putFile(name, bytes);
     },
     print: (text) => console.log(text),
@@ -254,7 +639,8 @@
       showFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown) {
         if (endRow > firstRow) {
           image.data.set(rgba.subarray(firstRow * kWidth * 4, endRow * kWidth * 4), firstRow * kWidth * 4);
-          context.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
+          screenContext.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
+          redrawPicture(firstRow, endRow);
         }
         hook.cursorShown = cursorShown;
         hook.blinkingTextShown = blinkingTextShown;
@@ -263,7 +649,7 @@
       placeTextInput(row, column) {
         // Under the cursor's cell, where an input method shows its composition.
         textInputCell = [row, column];
-        placeKeys();
+        placeTextInput();
       },
       waitForInput(timeoutMs) {
         if (inputs.length > 0) return Promise.resolve();
@@ -289,13 +675,25 @@
         hook.waitingForKey = waiting;
         hook.machineSeconds = machineSeconds;
       },
-      programEnded(exitStatus, message) {
-        hook.ended = { exitStatus, message };
-        status.textContent =
-          (message ? "The program stopped: " + message + ". " : "The program has ended. ") +
-          "Reload the page to start again.";
+      programWaits(wait) {
+        hook.wait = wait;
+        showSet(wait);
+        if (wait === "menu" && pendingPlay) playFile(pendingPlay);
+        if (wait === "line" && nameToType) {
+          typeFileName(nameToType);
+          nameToType = null;
+        }
       },
+      lineInput(reading) {
+        if (hook.lineInput && !reading) hook.linesRead++;
+        hook.lineInput = reading;
+        if (!reading) showComposition("");
+        // Out of the text field, an input method stops composing.
+        focusKeys();
+      },
+      programEnded,
     },
   };
+  fitPicture();
   focusKeys();
 })();

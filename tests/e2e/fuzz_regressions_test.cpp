@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -37,11 +38,14 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_answers.h"
 #include "frontends/web/browser_keys.h"
+#include "frontends/web/cp932_codec.h"
+#include "frontends/web/dos_safe_name.h"
 #include "host/dos/host_file_system.h"
 #include "host/font/bitmap_strike_font.h"
 #include "host/font/font_directory.h"
 #include "host/text/utf8.h"
 #include "machine/dos/dos_file_system.h"
+#include "machine/dos/dos_path.h"
 #include "machine/key_codes.h"
 #include "machine/run_time_error.h"
 #include "machine/sound/music_parser.h"
@@ -66,6 +70,11 @@ namespace replay_command_tail {
 #define LLVMFuzzerTestOneInput ReplayDosPath
 namespace replay_dos_path {
 #include "../../fuzz/dos_path_fuzz.cpp"
+}
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput ReplayDosSafeName
+namespace replay_dos_safe_name {
+#include "../../fuzz/dos_safe_name_fuzz.cpp"
 }
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput ReplayFont
@@ -121,6 +130,7 @@ const FuzzTarget kTargets[] = {
     {"answer_number_fuzz", replay_answer_number::ReplayAnswerNumber},
     {"command_tail_fuzz", replay_command_tail::ReplayCommandTail},
     {"dos_path_fuzz", replay_dos_path::ReplayDosPath},
+    {"dos_safe_name_fuzz", replay_dos_safe_name::ReplayDosSafeName},
     {"font_fuzz", replay_font::ReplayFont},
     {"headless_script_fuzz", replay_headless_script::ReplayHeadlessScript},
     {"music_parser_fuzz", replay_music_parser::ReplayMusicParser},

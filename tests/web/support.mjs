@@ -27,10 +27,18 @@ const kTypes = {
 };
 
 // Serves directory (and extra files by name, which stand in for the site's own and may
-// change while it serves) as a plain static server would, with headers of its own.
-export async function serveSite(extraFiles = {}, { headers = {} } = {}) {
-  const server = createServer((request, response) => {
+// change while it serves) as a plain static server would, with headers of its own; the
+// names in missing as if they were not there, those in held (name -> promise) once the
+// promise settles.
+export async function serveSite(extraFiles = {}, { headers = {}, missing = [], held = {} } = {}) {
+  const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+    if (name in held) await held[name];
+    if (missing.includes(name)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
     if (name in extraFiles) {
       response.writeHead(200, { ...headers, "content-type": kTypes[extname(name)] || "application/octet-stream" });
       response.end(extraFiles[name]);
@@ -72,6 +80,24 @@ export async function launchBrowser() {
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Chromium with a device's screen and input (Playwright's emulation: viewport, pixel
+// ratio, touch, a phone's mobile layout), in a context of its own.
+export async function launchDevice(device) {
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run"],
+  });
+  const context = await browser.newContext(device);
+  return {
+    context,
+    async close() {
+      await context.close();
+      await browser.close();
     },
   };
 }

@@ -3,6 +3,7 @@
 // sample and the user's files into the virtual file system before this starts; the
 // arguments are the DOS command tail.
 
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "frontends/web/dos_safe_name.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"
@@ -49,7 +51,10 @@ int Run(const std::vector<std::string>& arguments) {
   host.Attach(machine);
   const HostFileSystem files;  // C: with the question directory as its current directory
   try {
-    return RunProgram(machine, *glyphs, files, environment);
+    int status = RunProgram(machine, *glyphs, files, environment);
+    // The quit choice clears the screen and ends without waiting again.
+    host.Present(machine);
+    return status;
   } catch (const RunTimeError& unprotected) {
     throw std::runtime_error("run-time error " + std::to_string(unprotected.number()) +
                              " outside the error trap");
@@ -58,6 +63,13 @@ int Run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 }  // namespace tfquiz
+
+// The name the page stores a user's file under (see DosSafeName), for page.js.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tf_dos_safe_name(const char* utf8Name) {
+  static std::string name;
+  name = tfquiz::DosSafeName(utf8Name);
+  return name.c_str();
+}
 
 int main(int argc, char** argv) {
   try {

@@ -54,6 +54,12 @@ EM_JS(void, JsWaitingForKey, (int waiting, double machineSeconds), {
   Module.tfPage.waitingForKey(!!waiting, machineSeconds);
 });
 
+EM_JS(void, JsProgramWaits, (const char* wait), {
+  Module.tfPage.programWaits(UTF8ToString(wait));
+});
+
+EM_JS(void, JsLineInput, (int reading), { Module.tfPage.lineInput(!!reading); });
+
 EM_JS(void, JsProgramEnded, (int exitStatus, const char* message), {
   Module.tfPage.programEnded(exitStatus, UTF8ToString(message));
 });
@@ -95,6 +101,10 @@ void PlaySound(double startSeconds, double frequencyHz, double soundingSeconds,
 void WaitingForKey(bool waiting, double machineSeconds) {
   JsWaitingForKey(waiting, machineSeconds);
 }
+
+void ProgramWaits(const char* wait) { JsProgramWaits(wait); }
+
+void LineInput(bool reading) { JsLineInput(reading); }
 
 void ProgramEnded(int exitStatus, const std::string& message) {
   JsProgramEnded(exitStatus, message.c_str());

@@ -41,6 +41,11 @@ void PlaySound(double startSeconds, double frequencyHz, double soundingSeconds,
 
 // Whether the program now waits for a key, and how it ended.
 void WaitingForKey(bool waiting, double machineSeconds);
+// Which wait the program is in (ProgramWaitName), for the page's touch controls.
+void ProgramWaits(const char* wait);
+// The program reads a line from now on, or single keys again: the page lets an input
+// method compose only in a line.
+void LineInput(bool reading);
 void ProgramEnded(int exitStatus, const std::string& message);
 
 }  // namespace tfquiz::page

@@ -5,6 +5,8 @@
 
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/page_bridge.h"
+#include "frontends/web/program_wait.h"
+#include "host/text/typed_keys.h"
 #include "machine/machine.h"
 
 namespace tfquiz {
@@ -51,6 +53,7 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
     // Turns of a phase that nothing on screen follows do not wake the program.
     wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(
                                   nowNs, machine.text.anyCellBlinks(), machine.text.cursorShown()));
+    ReportWait(machine, nowNs, deadlineNs, reason);
     page::WaitingForKey(reason == WaitReason::Key, NsToSeconds(nowNs));
     // Whole milliseconds, rounded up: the browser's timers round down, and waking early
     // would only mean sleeping again.
@@ -61,6 +64,27 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
     keyPressed = TakeInput(machine);
   }
   page::WaitingForKey(false, NsToSeconds(Now()));
+}
+
+void WebHost::LineInput(bool reading) {
+  lineInput_ = reading;
+  page::LineInput(reading);
+}
+
+void WebHost::ReportWait(Machine& machine, TimeNs nowNs, TimeNs deadlineNs, WaitReason reason) {
+  // A pause sleeps several times towards one deadline; its length is what it had left
+  // at its first sleep.
+  if (deadlineNs != waitDeadlineNs_) {
+    waitDeadlineNs_ = deadlineNs;
+    waitLimitNs_ = deadlineNs - nowNs;
+  }
+  std::optional<TimeNs> limitNs;
+  if (deadlineNs != kNoDeadline) limitNs = waitLimitNs_;
+  const char* wait =
+      ProgramWaitName(ProgramWaitOf({lineInput_, reason, limitNs, machine.text.cursorRow()}));
+  if (wait == reportedWait_) return;
+  reportedWait_ = wait;
+  page::ProgramWaits(wait);
 }
 
 bool WebHost::TakeInput(Machine& machine) {

@@ -25,6 +25,11 @@ class WebHost : public Host {
   int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
   void SoundQueued() override;
+  void LineInput(bool reading) override;
+
+  // Shows the machine's display as it stands: the last screen of a program that ended
+  // without waiting again.
+  void Present(Machine& machine) { ShowDisplay(machine); }
 
  private:
   // What the shown frame was composed from; the blink phase only as far as it shows.
@@ -38,6 +43,8 @@ class WebHost : public Host {
   // Returns whether a key was pressed into the machine's keyboard.
   bool TakeInput(Machine& machine);
   void ShowDisplay(Machine& machine);
+  // Tells the page which wait the program is in, when that changed.
+  void ReportWait(Machine& machine, TimeNs nowNs, TimeNs deadlineNs, WaitReason reason);
 
   const GlyphSource& glyphs_;
   Machine* machine_ = nullptr;
@@ -50,6 +57,10 @@ class WebHost : public Host {
   ShownState shown_;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
+  bool lineInput_ = false;
+  TimeNs waitDeadlineNs_ = kNoDeadline;  // the time limit of the wait ...
+  TimeNs waitLimitNs_ = 0;               // ... and its length, from its first sleep
+  const char* reportedWait_ = nullptr;
 };
 
 }  // namespace tfquiz
