@@ -24,10 +24,16 @@ const kTypes = {
   ".data": "application/octet-stream",
 };
 
-// Serves directory (and extra files by name) as a plain static server would.
+// Serves directory (and extra files by name) as a plain static server would. An extra
+// file given as a number is answered with that status and no body (a server's fault).
 export async function serveSite(extraFiles = {}) {
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+    if (typeof extraFiles[name] === "number") {
+      response.writeHead(extraFiles[name]);
+      response.end();
+      return;
+    }
     if (name in extraFiles) {
       response.writeHead(200, { "content-type": "application/octet-stream" });
       response.end(extraFiles[name]);
@@ -55,6 +61,8 @@ export async function launchBrowser() {
     args: [
       "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      // Sound only after a click or a key, as in the browsers the page's users run.
+      "--autoplay-policy=user-gesture-required",
     ],
   });
   return {

@@ -1,0 +1,215 @@
+// The page as the browser runs it, seen from outside the page: the Web Audio graph it
+// builds, trusted gestures and drops, every named key, question files served badly,
+// and where the input method's field stands. What the page reports about itself
+// (window.tfquiz) serves only to know when the program waits for a key.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  canvasDifferences, launchBrowser, nextKeyWait, openPage, pressKeys, runHeadless, serveSite, snapshotPair,
+} from "./support.mjs";
+
+const kDeadlineMs = 30000;
+// A key that reaches the program ends its wait at once; one that is lost never does.
+const kKeyDeadlineMs = 10000;
+
+// Two questions in plain ASCII, which Shift-JIS keeps as it is: the first false, the
+// second true.
+const kTwoQuestions = Buffer.from("The moon is a planet.,2\r\nWater is wet.,1\r\n");
+
+// Runs before the page's own script: every AudioContext, every oscillator's frequency,
+// start and stop as passed on the audio clock, and every connection, as the browser
+// is asked for them.
+function recordWebAudio() {
+  const log = (window.webAudioLog = { contexts: [], oscillators: [] });
+  const Native = window.AudioContext;
+  window.AudioContext = class extends Native {
+    constructor(...options) {
+      super(...options);
+      log.contexts.push(this);
+    }
+  };
+  const outputs = new WeakMap();
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (!outputs.has(this)) outputs.set(this, []);
+    outputs.get(this).push(target);
+    return connect.call(this, target, ...rest);
+  };
+  const entries = new WeakMap();
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (when = 0) {
+    const entry = {
+      node: this, type: this.type, frequencyHz: this.frequency.value, startAt: when, stopAt: null,
+      calledAt: this.context.currentTime, state: this.context.state,
+    };
+    entries.set(this, entry);
+    log.oscillators.push(entry);
+    return start.call(this, when);
+  };
+  const stop = OscillatorNode.prototype.stop;
+  OscillatorNode.prototype.stop = function (when = 0) {
+    const entry = entries.get(this);
+    if (entry) entry.stopAt = when;
+    return stop.call(this, when);
+  };
+  // The gain from a node to its context's speakers: 0 when no path leads there.
+  log.gainToSpeakers = (node, seen = new Set()) => {
+    if (node === node.context.destination) return 1;
+    if (seen.has(node)) return 0;
+    seen.add(node);
+    const own = node instanceof GainNode ? node.gain.value : 1;
+    return Math.max(0, ...(outputs.get(node) || []).map((next) => own * log.gainToSpeakers(next, seen)));
+  };
+}
+
+// What the browser was asked to play, each oscillator as plain values.
+function playedOscillators(page) {
+  return page.evaluate(() =>
+    webAudioLog.oscillators.map(({ node, type, frequencyHz, startAt, stopAt, calledAt, state }) => ({
+      type, frequencyHz, startAt: Math.max(startAt, calledAt), stopAt, calledAt, state,
+      gain: webAudioLog.gainToSpeakers(node),
+    })));
+}
+
+async function audioRunning(page) {
+  await page.waitForFunction(
+    () => webAudioLog.contexts.some((context) => context.state === "running" && context.currentTime > 0),
+    null, { timeout: kDeadlineMs });
+}
+
+// Until every oscillator asked for has stopped on the audio clock.
+async function soundPlayedOut(page) {
+  await page.waitForFunction(() => {
+    const context = webAudioLog.contexts.at(-1);
+    const last = Math.max(0, ...webAudioLog.oscillators.map((entry) => entry.stopAt ?? Infinity));
+    return context && webAudioLog.oscillators.length > 0 && context.currentTime > last;
+  }, null, { timeout: kDeadlineMs });
+}
+
+// The harness's sound dump as entries {start, frequencyHz, sounding, length}.
+function harnessSound(dumps) {
+  return dumps.filter((dump) => dump.name === "sound").flatMap((dump) => dump.lines).map((line) => {
+    const [start, frequencyHz, sounding, length] = line.split(" ").map(Number);
+    return { start, frequencyHz, sounding, length };
+  });
+}
+
+let site;
+let browser;
+let dropDirectory;
+before(async () => {
+  site = await serveSite({ "TWO.QST": kTwoQuestions, "EMPTY.QST": Buffer.alloc(0), "BROKEN.QST": 500 });
+  browser = await launchBrowser();
+  await browser.context.addInitScript(recordWebAudio);
+  dropDirectory = mkdtempSync(join(tmpdir(), "tfquiz-drop-"));
+});
+after(async () => {
+  await browser?.close();
+  site?.close();
+  if (dropDirectory) rmSync(dropDirectory, { recursive: true, force: true });
+});
+
+function assertEqualsOneSnapshot(differences, what) {
+  assert.ok(Math.min(...differences) === 0, `${what}: the canvas differs from both snapshots by ${differences} pixels`);
+}
+
+describe("the page in the browser", () => {
+  test("plays on the audio clock what the harness's sound dump holds, gaps included", async () => {
+    // The title's sweep, then the tune of a wrong answer and of a right one, each left
+    // to play out, so that silence parts them in the page as in the harness.
+    const headless = runHeadless(["key 1", "wait 2.5", "key 1", "wait 3.5", "key 1", "wait 3.5", "sound"],
+      { files: { "TWO.QST": kTwoQuestions }, args: ["/DTWO.QST"] });
+    const expected = harnessSound(headless.dumps).filter((entry) => entry.frequencyHz > 0 && entry.sounding > 0);
+    headless.remove();
+
+    const page = await openPage(browser.context, site.url + "?file=TWO.QST");
+    let waiting = await nextKeyWait(page, 0);
+    await page.click("#screen");
+    await audioRunning(page);
+    // The answers' pauses run out by themselves, as the harness's waits let them: the
+    // menu key, then the first question; each answer, then its pause and what follows.
+    for (const [key, waitsAfter] of [["1", 1], ["1", 2], ["1", 2]]) {
+      await page.keyboard.press(key);
+      for (let wait = 0; wait < waitsAfter; wait++) waiting = await nextKeyWait(page, waiting);
+      await soundPlayedOut(page);
+    }
+    const played = await playedOscillators(page);
+    assert.deepEqual(page.errors, []);
+
+    // Each oscillator sounds its entry's sounding time within 0.1 ms (5 samples at
+    // 48 kHz; the dump has 4 decimals), at its frequency within the dump's one decimal
+    // as the oscillator's single precision keeps it. Within a run of entries that the
+    // harness plays back to back, each gap is the harness's within 0.1 ms, or longer
+    // by at most 1 ms: the page's machine clock is real, and where the program takes
+    // longer to queue an entry than the one before it lasts (a sweep's first tones,
+    // 1.7 ms each) the queue runs dry for that moment; the harness's clock stands
+    // still while the program computes.
+    const kSecondsTolerance = 1e-4;
+    const kDryQueueSeconds = 1e-3;
+    const kHzTolerance = 0.06;
+    assert.equal(played.length, expected.length, "one oscillator for each note and tone that sounds");
+    for (let index = 0; index < expected.length; index++) {
+      const note = expected[index];
+      const oscillator = played[index];
+      const what = `entry ${index} (${note.frequencyHz} Hz at ${note.start} s)`;
+      assert.equal(oscillator.type, "square", `${what}: a square wave`);
+      assert.ok(oscillator.gain > 0, `${what}: reaches the speakers`);
+      assert.equal(oscillator.state, "running", `${what}: on a running context`);
+      assert.ok(Math.abs(oscillator.frequencyHz - note.frequencyHz) <= kHzTolerance,
+        `${what}: frequency ${oscillator.frequencyHz} Hz`);
+      assert.ok(oscillator.startAt >= oscillator.calledAt, `${what}: scheduled ahead, not cut short`);
+      assert.ok(Math.abs(oscillator.stopAt - oscillator.startAt - note.sounding) <= kSecondsTolerance,
+        `${what}: sounds ${oscillator.stopAt - oscillator.startAt} s`);
+      if (index === 0) continue;
+      const previous = expected[index - 1];
+      const gap = oscillator.startAt - played[index - 1].stopAt;
+      if (note.start > previous.start + previous.length + kSecondsTolerance) {
+        // A silence in the harness: the page is silent there too, for however long its
+        // keys took in real time.
+        assert.ok(gap > 0, `${what}: silence before it`);
+        continue;
+      }
+      const expectedGap = note.start - previous.start - previous.sounding;
+      assert.ok(gap >= expectedGap - kSecondsTolerance && gap <= expectedGap + kSecondsTolerance + kDryQueueSeconds,
+        `${what}: a gap of ${gap} s before it, not ${expectedGap} s`);
+    }
+  });
+
+  // The first gesture: before it the browser keeps the page silent; after it every
+  // tone of the title's sweep goes to the speakers, on a running context, the first
+  // gesture being the very key that starts the sweep or one that does nothing.
+  const kGestures = [
+    ["a click on the screen", (page) => page.click("#screen")],
+    ["a key that does nothing on the menu", (page) => page.keyboard.press("x")],
+    ["the key that starts the test", null],
+  ];
+  for (const [gesture, act] of kGestures) {
+    test(`starts sound on the first gesture: ${gesture}`, async () => {
+      const headless = runHeadless(["key 1", "sound"]);
+      const sweep = harnessSound(headless.dumps);
+      headless.remove();
+      const page = await openPage(browser.context, site.url);
+      let waiting = await nextKeyWait(page, 0);
+      assert.equal(await page.evaluate(() => webAudioLog.contexts.some((context) => context.state === "running")), false,
+        "silent before any gesture");
+      assert.equal(await page.isVisible("#sound-notice"), true);
+      if (act) {
+        await act(page);
+        await audioRunning(page);
+        assert.equal(await page.isVisible("#sound-notice"), false);
+        if (gesture.includes("key")) waiting = await nextKeyWait(page, waiting);
+      }
+      await page.keyboard.press("1");
+      await nextKeyWait(page, waiting);
+      await soundPlayedOut(page);
+      const played = await playedOscillators(page);
+      assert.equal(played.length, sweep.length, "every tone of the sweep");
+      assert.ok(played.every((oscillator) => oscillator.state === "running" && oscillator.gain > 0),
+        "every tone on a running context, to the speakers");
+      assert.equal(await page.isVisible("#sound-notice"), false);
+    });
+  }
+});
