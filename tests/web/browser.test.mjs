@@ -212,4 +212,49 @@ describe("the page in the browser", () => {
       assert.equal(await page.isVisible("#sound-notice"), false);
     });
   }
+
+  test("takes a file dropped by the user into the program's folder and stays on the page", async () => {
+    // A drop as the browser delivers one from the desktop: trusted, with a real file,
+    // whose default action opens that file in place of the page.
+    const path = join(dropDirectory, "DROPPED.QST");
+    writeFileSync(path, kTwoQuestions);
+    const headless = runHeadless(["key 3", "type dropped.qst", "key Enter", "key 1", ...snapshotPair("question")],
+      { files: { "DROPPED.QST": kTwoQuestions } });
+    const page = await openPage(browser.context, site.url);
+    const opened = [];
+    const onPage = (other) => opened.push(other);
+    browser.context.on("page", onPage);
+    const address = page.url();
+    await page.evaluate(() => (window.sameDocument = true));
+    await nextKeyWait(page, 0);
+    const box = await page.locator("#screen").boundingBox();
+    const cdp = await browser.context.newCDPSession(page);
+    const data = { items: [], files: [path], dragOperationsMask: 1 | 2 | 16 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) {
+      await cdp.send("Input.dispatchDragEvent", { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+    }
+    await page.waitForFunction(() => {
+      try {
+        return Module.FS.readFile("/files/DROPPED.QST").length > 0;
+      } catch {
+        return false;
+      }
+    }, null, { timeout: kDeadlineMs });
+    await cdp.detach();
+    assert.equal(page.url(), address);
+    assert.equal(await page.evaluate(() => window.sameDocument), true, "the page was left");
+    assert.deepEqual(Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/DROPPED.QST")])), kTwoQuestions);
+    await pressKeys(page, ["3", ..."dropped.qst", "Enter", "1"]);
+    assertEqualsOneSnapshot(
+      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+      "first question of the dropped file");
+    assert.deepEqual(page.errors, []);
+    headless.remove();
+    // Chromium opens a drop that the page lets through as a page of its own.
+    browser.context.off("page", onPage);
+    const elsewhere = opened.map((other) => other.url());
+    await Promise.all(opened.map((other) => other.close()));
+    assert.deepEqual(elsewhere, [], "the dropped file opened by the browser");
+    assert.equal(page.isClosed(), false);
+  });
 });
