@@ -113,8 +113,17 @@ after(async () => {
 });
 
 function assertEqualsOneSnapshot(differences, what) {
-  assert.ok(Math.min(...differences) === 0, `${what}: the canvas differs from both snapshots by ${differences} pixels`);
+  assert.ok(Math.min(...differences) === 0, `${what}: the canvas differs from each snapshot by ${differences} pixels`);
 }
+
+// Script lines for snapshots a quarter of the text's blink cycle apart (1.7 s, shown
+// 3/4 of it), which is half of the cursor's: one of the four shows the phases the
+// page happens to show. Their paths as a function of the harness's run.
+const kPhases = ["a", "b", "c", "d"];
+function snapshotsOfEveryPhase(name) {
+  return kPhases.flatMap((phase, index) => [...(index ? ["wait 0.425"] : []), `snapshot ${name}-${phase}.png`]);
+}
+const snapshotPaths = (headless, name) => kPhases.map((phase) => headless.path(`${name}-${phase}.png`));
 
 describe("the page in the browser", () => {
   test("plays on the audio clock what the harness's sound dump holds, gaps included", async () => {
@@ -256,5 +265,57 @@ describe("the page in the browser", () => {
     await Promise.all(opened.map((other) => other.close()));
     assert.deepEqual(elsewhere, [], "the dropped file opened by the browser");
     assert.equal(page.isClosed(), false);
+  });
+
+  test("takes every named key the window knows, as the harness does", async () => {
+    // Each row: the key pressed on the page, the harness's item for it (none for a key
+    // that the window keeps for itself or that means nothing to the program), and what
+    // it does. Every key that reaches the program ends a wait of it; each step's
+    // picture is the harness's.
+    const kSteps = [
+      ["NumpadEnter", "key Enter", "Enter on the menu: the full test"],
+      ["1", "key 1", "an answer"],
+      ["Escape", "key Esc", "Esc in the pause after an answer: the test stops"],
+      ["Tab", "key Tab", "any key ends the wait on the results"],
+      ["3", "key 3", "the file prompt"],
+      ["a", "key a", "typed"],
+      ["B", "key B", "typed"],
+      ["Backspace", "key Backspace", "erases the B"],
+      ["c", "key c", "typed"],
+      ["Delete", "key \\x7F", "erases the c"],
+      ["Tab", "key Tab", "nothing in the prompt"],
+      ["ArrowLeft", "key Left", "nothing in the prompt"],
+      ["ArrowRight", "key Right", "nothing in the prompt"],
+      ["ArrowUp", "key Up", "nothing in the prompt"],
+      ["ArrowDown", "key Down", "nothing in the prompt"],
+      ["Escape", "key Esc", "nothing in the prompt"],
+      // The function keys are the browser's (F5 reloads the page, so it is left out).
+      ...["F1", "F2", "F3", "F4", "F6", "F7", "F8", "F9", "F10", "F11", "F12"].map((key) => [key, null, "the browser's"]),
+      // The keypad without Num Lock, and the keys that move in a text, type nothing.
+      ...["Numpad7", "Home", "End", "PageUp", "PageDown", "Insert"].map((key) => [key, null, "nothing"]),
+      ["z", "key z", "typed, the prompt still holding the keys"],
+      ["Enter", "key Enter", "the new file name on the menu"],
+      ["Escape", "key Esc", "Esc on the menu: quit"],
+    ];
+    const script = [];
+    kSteps.forEach(([, item], index) => {
+      if (item) script.push(item, ...snapshotsOfEveryPhase(`step${index}`));
+    });
+    const headless = runHeadless(script);
+    const page = await openPage(browser.context, site.url);
+    let waiting = await nextKeyWait(page, 0);
+    for (const [index, [key, item, what]] of kSteps.entries()) {
+      await page.keyboard.press(key);
+      if (!item) continue;
+      const step = `${key} (${what})`;
+      if (index === kSteps.length - 1) break;
+      waiting = await nextKeyWait(page, waiting, kKeyDeadlineMs)
+        .catch(() => assert.fail(`${step}: the program never took it`));
+      assertEqualsOneSnapshot(await canvasDifferences(page, snapshotPaths(headless, `step${index}`)), step);
+    }
+    await page.waitForFunction(() => tfquiz.ended !== null, null, { timeout: kKeyDeadlineMs });
+    assert.deepEqual(await page.evaluate(() => tfquiz.ended), { exitStatus: 0, message: "" });
+    assert.deepEqual(page.errors, []);
+    headless.remove();
   });
 });

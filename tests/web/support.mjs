@@ -84,10 +84,8 @@ export async function openPage(context, url) {
 }
 
 // Waits until the program has begun a key wait after `after` of them; returns the count.
-export async function nextKeyWait(page, after) {
-  await page.waitForFunction((seen) => tfquiz.waitingForKey && tfquiz.keyWaits > seen, after, {
-    timeout: kDeadlineMs,
-  });
+export async function nextKeyWait(page, after, timeout = kDeadlineMs) {
+  await page.waitForFunction((seen) => tfquiz.waitingForKey && tfquiz.keyWaits > seen, after, { timeout });
   return page.evaluate(() => tfquiz.keyWaits);
 }
 
