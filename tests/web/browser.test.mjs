@@ -318,4 +318,28 @@ describe("the page in the browser", () => {
     assert.deepEqual(page.errors, []);
     headless.remove();
   });
+
+  // ?file= as a server answers it, against the native program given the same file, or
+  // none, by /D. Each row: the name in the address, what the page's status line says,
+  // and the native program's tail and files.
+  const kServed = [
+    ["MISSING.QST", /MISSING\.QST.*404/, { args: ["/DMISSING.QST"] }],
+    ["BROKEN.QST", /BROKEN\.QST.*500/, { args: ["/DBROKEN.QST"] }],
+    ["EMPTY.QST", /^$/, { args: ["/DEMPTY.QST"], files: { "EMPTY.QST": Buffer.alloc(0) } }],
+    ["../TWO.QST", /without a path/, {}],
+  ];
+  for (const [name, status, native] of kServed) {
+    test(`?file=${name}: the page says so and the program does what the native one does`, async () => {
+      const headless = runHeadless([...snapshotsOfEveryPhase("title"), "key 1", ...snapshotsOfEveryPhase("chosen")], native);
+      const page = await openPage(browser.context, site.url + "?file=" + encodeURIComponent(name));
+      const waiting = await nextKeyWait(page, 0);
+      assert.match(await page.textContent("#status"), status);
+      assertEqualsOneSnapshot(await canvasDifferences(page, snapshotPaths(headless, "title")), "the menu");
+      await page.keyboard.press("1");
+      await nextKeyWait(page, waiting);
+      assertEqualsOneSnapshot(await canvasDifferences(page, snapshotPaths(headless, "chosen")), "after the full test was chosen");
+      assert.deepEqual(page.errors, []);
+      headless.remove();
+    });
+  }
 });
