@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDifferences, launchBrowser, nextKeyWait, openPage, pressKeys, runHeadless, serveSite, snapshotPair,
+  canvasDifferences, launchBrowser, nextKeyWait, openPage, pressKeys, runHeadless, serveSite,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
@@ -227,7 +227,7 @@ describe("the page in the browser", () => {
     // whose default action opens that file in place of the page.
     const path = join(dropDirectory, "DROPPED.QST");
     writeFileSync(path, kTwoQuestions);
-    const headless = runHeadless(["key 3", "type dropped.qst", "key Enter", "key 1", ...snapshotPair("question")],
+    const headless = runHeadless(["key 3", "type dropped.qst", "key Enter", "key 1", ...snapshotsOfEveryPhase("question")],
       { files: { "DROPPED.QST": kTwoQuestions } });
     const page = await openPage(browser.context, site.url);
     const opened = [];
@@ -254,8 +254,7 @@ describe("the page in the browser", () => {
     assert.equal(await page.evaluate(() => window.sameDocument), true, "the page was left");
     assert.deepEqual(Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/DROPPED.QST")])), kTwoQuestions);
     await pressKeys(page, ["3", ..."dropped.qst", "Enter", "1"]);
-    assertEqualsOneSnapshot(
-      await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]),
+    assertEqualsOneSnapshot(await canvasDifferences(page, snapshotPaths(headless, "question")),
       "first question of the dropped file");
     assert.deepEqual(page.errors, []);
     headless.remove();
@@ -342,4 +341,87 @@ describe("the page in the browser", () => {
       headless.remove();
     });
   }
+
+  test("keeps the input method's field on the text cursor's cell, at every size", async () => {
+    const page = await openPage(browser.context, site.url);
+    let waiting = await nextKeyWait(page, 0);
+    const cdp = await browser.context.newCDPSession(page);
+    // Each step: the window's size, what moves the cursor (keys the program takes, or
+    // an input method's text), and where that leaves it. A wide window gives whole
+    // multiples above 1; the default, 1.
+    const small = { width: 1280, height: 720 };
+    const wide = { width: 1700, height: 1100 };
+    const kSteps = [
+      [small, [], "the menu"],
+      [small, ["3"], "the file prompt"],
+      [small, ["a", "b"], "two letters typed"],
+      [small, async () => {
+        await cdp.send("Input.imeSetComposition", { text: "かず", selectionStart: 2, selectionEnd: 2 });
+        await cdp.send("Input.insertText", { text: "数" });
+      }, "a kanji from the input method"],
+      [wide, [], "the window made wider"],
+      [wide, ["Backspace"], "the kanji erased"],
+      [small, [], "the window back to its size"],
+    ];
+    for (const [size, moves, what] of kSteps) {
+      await page.setViewportSize(size);
+      if (typeof moves === "function") await moves();
+      for (const key of typeof moves === "function" ? [] : moves) await page.keyboard.press(key);
+      if (typeof moves === "function" || moves.length) waiting = await nextKeyWait(page, waiting);
+      // The page has seen a resize once the browser has painted after it.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const [cursor, field] = await Promise.all([cursorCellOnCanvas(page), page.evaluate(() => ({
+        canvas: document.getElementById("screen").getBoundingClientRect().toJSON(),
+        keys: document.getElementById("keys").getBoundingClientRect().toJSON(),
+      }))]);
+      const scale = field.canvas.width / 640;
+      const cell = {
+        left: field.canvas.left + (cursor.column - 1) * 8 * scale,
+        top: field.canvas.top + (cursor.row - 1) * 16 * scale,
+      };
+      // Within a pixel: where the input method shows its composition.
+      const step = `${what} (${size.width}x${size.height})`;
+      assert.ok(Math.abs(field.keys.left - cell.left) <= 1 && Math.abs(field.keys.top - cell.top) <= 1,
+        `${step}: the field at ${field.keys.left},${field.keys.top}, the cursor's cell ` +
+        `(row ${cursor.row}, column ${cursor.column}) at ${cell.left},${cell.top}`);
+      assert.ok(Math.abs(field.keys.height - 16 * scale) <= 1, `${step}: the field ${field.keys.height} px high`);
+    }
+    await cdp.detach();
+    await page.setViewportSize({ width: 1280, height: 720 });
+    assert.deepEqual(page.errors, []);
+  });
 });
+
+// The cell where the cursor blinks, from the canvas's pixels: what differs between a
+// frame with the cursor shown and one without it, with blinking text shown in both.
+function cursorCellOnCanvas(page) {
+  return page.evaluate((deadlineMs) => new Promise((resolve, reject) => {
+    const context = document.getElementById("screen").getContext("2d");
+    const frames = new Map();
+    const giveUp = performance.now() + deadlineMs;
+    const look = () => {
+      if (tfquiz.blinkingTextShown) frames.set(tfquiz.cursorShown, context.getImageData(0, 0, 640, 400).data);
+      if (frames.size === 2) {
+        const [shown, hidden] = [frames.get(true), frames.get(false)];
+        let [left, top, right, bottom] = [640, 400, -1, -1];
+        for (let at = 0; at < shown.length; at += 4) {
+          if (shown[at] === hidden[at] && shown[at + 1] === hidden[at + 1] && shown[at + 2] === hidden[at + 2]) continue;
+          const x = (at / 4) % 640;
+          const y = Math.floor(at / 4 / 640);
+          [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
+        }
+        const [row, column] = [Math.floor(top / 16) + 1, Math.floor(left / 8) + 1];
+        if (right < 0 || Math.floor(bottom / 16) + 1 !== row || Math.floor(right / 8) + 1 !== column) {
+          reject(new Error(`the cursor's blink is not one cell: ${left},${top} to ${right},${bottom}`));
+        } else {
+          resolve({ row, column });
+        }
+      } else if (performance.now() > giveUp) {
+        reject(new Error("the cursor never blinked"));
+      } else {
+        setTimeout(look, 20);
+      }
+    };
+    look();
+  }), kDeadlineMs);
+}
