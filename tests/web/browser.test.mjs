@@ -69,7 +69,7 @@ function recordWebAudio() {
 function playedOscillators(page) {
   return page.evaluate(() =>
     webAudioLog.oscillators.map(({ node, type, frequencyHz, startAt, stopAt, calledAt, state }) => ({
-      type, frequencyHz, startAt: Math.max(startAt, calledAt), stopAt, calledAt, state,
+      type, frequencyHz, startAt: Math.max(startAt, calledAt), askedAhead: startAt >= calledAt, stopAt, state,
       gain: webAudioLog.gainToSpeakers(node),
     })));
 }
@@ -169,7 +169,7 @@ describe("the page in the browser", () => {
       assert.equal(oscillator.state, "running", `${what}: on a running context`);
       assert.ok(Math.abs(oscillator.frequencyHz - note.frequencyHz) <= kHzTolerance,
         `${what}: frequency ${oscillator.frequencyHz} Hz`);
-      assert.ok(oscillator.startAt >= oscillator.calledAt, `${what}: scheduled ahead, not cut short`);
+      assert.ok(oscillator.askedAhead, `${what}: scheduled ahead, not cut short`);
       assert.ok(Math.abs(oscillator.stopAt - oscillator.startAt - note.sounding) <= kSecondsTolerance,
         `${what}: sounds ${oscillator.stopAt - oscillator.startAt} s`);
       if (index === 0) continue;
