@@ -146,19 +146,25 @@ describe("the page in the browser", () => {
       await soundPlayedOut(page);
     }
     const played = await playedOscillators(page);
+    // The program's own queue as it handed it to the page, for one thing only: where
+    // its real clock ran past the queue's end while the program was still filling it
+    // (a sweep's first tones last 1.7 ms each), which the harness's virtual clock,
+    // standing still while the program computes, never does.
+    const queued = (await page.evaluate(() => tfquiz.notes))
+      .filter(([, frequencyHz, sounding]) => frequencyHz > 0 && sounding > 0)
+      .map(([start, , , length]) => ({ start, length }));
     assert.deepEqual(page.errors, []);
 
     // Each oscillator sounds its entry's sounding time within 0.1 ms (5 samples at
     // 48 kHz; the dump has 4 decimals), at its frequency within the dump's one decimal
     // as the oscillator's single precision keeps it. Within a run of entries that the
-    // harness plays back to back, each gap is the harness's within 0.1 ms, or longer
-    // by at most 1 ms: the page's machine clock is real, and where the program takes
-    // longer to queue an entry than the one before it lasts (a sweep's first tones,
-    // 1.7 ms each) the queue runs dry for that moment; the harness's clock stands
-    // still while the program computes.
+    // harness plays back to back, each gap is the harness's, plus the time the
+    // program's queue ran dry before the entry, within 0.2 ms (three of the dump's
+    // rounded times make the harness's gap).
     const kSecondsTolerance = 1e-4;
-    const kDryQueueSeconds = 1e-3;
+    const kGapTolerance = 2e-4;
     const kHzTolerance = 0.06;
+    assert.equal(queued.length, expected.length, "the notes and tones the program queued");
     assert.equal(played.length, expected.length, "one oscillator for each note and tone that sounds");
     for (let index = 0; index < expected.length; index++) {
       const note = expected[index];
@@ -181,8 +187,10 @@ describe("the page in the browser", () => {
         assert.ok(gap > 0, `${what}: silence before it`);
         continue;
       }
-      const expectedGap = note.start - previous.start - previous.sounding;
-      assert.ok(gap >= expectedGap - kSecondsTolerance && gap <= expectedGap + kSecondsTolerance + kDryQueueSeconds,
+      const dry = queued[index].start - queued[index - 1].start - queued[index - 1].length;
+      assert.ok(dry > -1e-9, `${what}: queued to start before the entry before it ended`);
+      const expectedGap = note.start - previous.start - previous.sounding + dry;
+      assert.ok(Math.abs(gap - expectedGap) <= kGapTolerance,
         `${what}: a gap of ${gap} s before it, not ${expectedGap} s`);
     }
   });
