@@ -1,7 +1,8 @@
 // The page as the browser runs it, seen from outside the page: the Web Audio graph it
 // builds, trusted gestures and drops, every named key, question files served badly,
 // and where the input method's field stands. What the page reports about itself
-// (window.tfquiz) serves only to know when the program waits for a key.
+// (window.tfquiz) serves only to know when the program waits for a key, what the
+// program handed the page, and which blink phase a frame shows.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
