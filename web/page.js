@@ -71,7 +71,11 @@
   const kNamedKeys = new Set([
     "Enter", "Escape", "Backspace", "Tab", "Delete", "ArrowUp", "ArrowDown", "ArrowRight", "ArrowLeft",
   ]);
-  keys.addEventListener("keydown", (event) => {
+  // Taken on the whole page: a click beside the screen (the help, the status) leaves
+  // the focus on the page, and the next key brings it back to the field.
+  document.addEventListener("keydown", (event) => {
+    if (event.target !== keys && event.target !== document.body) return;  // another control's
+    if (event.target !== keys) focusKeys();
     startAudio();
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;

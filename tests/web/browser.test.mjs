@@ -231,6 +231,18 @@ describe("the page in the browser", () => {
     });
   }
 
+  test("takes the keys after a click beside the screen", async () => {
+    // A click on the help text takes the focus from the keys' field to the page.
+    const headless = runHeadless(["key 1", ...snapshotsOfEveryPhase("question")]);
+    const page = await openPage(browser.context, site.url);
+    const waiting = await nextKeyWait(page, 0);
+    await page.click("#help p:last-child");
+    await page.keyboard.press("1");
+    await nextKeyWait(page, waiting, kKeyDeadlineMs).catch(() => assert.fail("the key never reached the program"));
+    assertEqualsOneSnapshot(await canvasDifferences(page, snapshotPaths(headless, "question")), "the first question");
+    headless.remove();
+  });
+
   test("takes a file dropped by the user into the program's folder and stays on the page", async () => {
     // A drop as the browser delivers one from the desktop: trusted, with a real file,
     // whose default action opens that file in place of the page.
