@@ -29,11 +29,17 @@ const kTypes = {
 // Serves directory (and extra files by name, which stand in for the site's own and may
 // change while it serves) as a plain static server would, with headers of its own; the
 // names in missing as if they were not there, those in held (name -> promise) once the
-// promise settles.
+// promise settles. An extra file given as a number is answered with that status and
+// no body (a server's fault).
 export async function serveSite(extraFiles = {}, { headers = {}, missing = [], held = {} } = {}) {
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
     if (name in held) await held[name];
+    if (typeof extraFiles[name] === "number") {
+      response.writeHead(extraFiles[name]);
+      response.end();
+      return;
+    }
     if (missing.includes(name)) {
       response.writeHead(404);
       response.end();
@@ -73,6 +79,8 @@ export async function launchBrowser() {
     args: [
       "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      // Sound only after a click or a key, as in the browsers the page's users run.
+      "--autoplay-policy=user-gesture-required",
     ],
   });
   return {
@@ -112,10 +120,8 @@ export async function openPage(context, url) {
 }
 
 // Waits until the program has begun a key wait after `after` of them; returns the count.
-export async function nextKeyWait(page, after) {
-  await page.waitForFunction((seen) => tfquiz.waitingForKey && tfquiz.keyWaits > seen, after, {
-    timeout: kDeadlineMs,
-  });
+export async function nextKeyWait(page, after, timeout = kDeadlineMs) {
+  await page.waitForFunction((seen) => tfquiz.waitingForKey && tfquiz.keyWaits > seen, after, { timeout });
   return page.evaluate(() => tfquiz.keyWaits);
 }
 
