@@ -17,10 +17,10 @@
 
 namespace {
 
-using tfquiz::ByteSource;
+using tfquiz::DosFile;
 using tfquiz::QuestionBank;
 
-class ChunkedSource final : public ByteSource {
+class ChunkedSource final : public DosFile {
  public:
   ChunkedSource(std::string_view bytes, size_t chunkBytes)
       : bytes_(bytes), chunkBytes_(chunkBytes) {}

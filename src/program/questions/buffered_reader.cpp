@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "program/questions/question_loader.h"
+#include "machine/dos/dos_file_system.h"
 
 namespace tfquiz {
 
@@ -10,21 +10,21 @@ namespace {
 constexpr uint8_t kEndOfFileMark = 0x1A;  // Ctrl-Z: nothing behind it is data
 }
 
-BufferedReader::BufferedReader(ByteSource& source, size_t bufferBytes)
-    : source_(source), buffer_(new uint8_t[bufferBytes]), bufferBytes_(bufferBytes) {
+BufferedReader::BufferedReader(DosFile& file, size_t bufferBytes)
+    : file_(file), buffer_(new uint8_t[bufferBytes]), bufferBytes_(bufferBytes) {
   position_ = end_ = buffer_.get();
 }
 
 bool BufferedReader::Refill() {
   if (dataEnded_) return false;
-  const size_t got = source_.Read(buffer_.get(), bufferBytes_);
+  const size_t got = file_.Read(buffer_.get(), bufferBytes_);
   if (got == 0) {
     dataEnded_ = true;
     return false;
   }
   size_t dataBytes = got;
   if (const void* mark = std::memchr(buffer_.get(), kEndOfFileMark, got)) {
-    // The source is not read again after the mark.
+    // The file is not read again after the mark.
     dataBytes = static_cast<size_t>(static_cast<const uint8_t*>(mark) - buffer_.get());
     dataEnded_ = true;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The loader's view of a question file: a byte buffer over a ByteSource whose data
-// end at the end of the source or at the first 0x1A (Ctrl-Z), whichever comes first.
+// The loader's view of a question file: a byte buffer over a DosFile whose data
+// end at the end of the file or at the first 0x1A (Ctrl-Z), whichever comes first.
 // The field readers scan the buffer directly, so no call is made per byte.
 
 #include <cstddef>
@@ -9,14 +9,14 @@
 
 namespace tfquiz {
 
-class ByteSource;
+class DosFile;
 
 class BufferedReader {
  public:
   static constexpr int kEndOfData = -1;
   static constexpr size_t kDefaultBufferBytes = 64 * 1024;
 
-  explicit BufferedReader(ByteSource& source, size_t bufferBytes = kDefaultBufferBytes);
+  explicit BufferedReader(DosFile& file, size_t bufferBytes = kDefaultBufferBytes);
   BufferedReader(const BufferedReader&) = delete;
   BufferedReader& operator=(const BufferedReader&) = delete;
 
@@ -40,12 +40,12 @@ class BufferedReader {
   // Reads the next chunk once the buffer is used up; false at the end of the data.
   bool Refill();
 
-  ByteSource& source_;
+  DosFile& file_;
   std::unique_ptr<uint8_t[]> buffer_;
   size_t bufferBytes_;
   const uint8_t* position_ = nullptr;
   const uint8_t* end_ = nullptr;
-  bool dataEnded_ = false;  // end of the source seen, or a 0x1A found
+  bool dataEnded_ = false;  // end of the file seen, or a 0x1A found
 };
 
 }  // namespace tfquiz

@@ -12,16 +12,6 @@ namespace tfquiz {
 
 namespace {
 
-class DosFileSource final : public ByteSource {
- public:
-  DosFileSource(const DosFileSystem& files, std::string_view path)
-      : file_(files.OpenForReading(path)) {}
-  size_t Read(uint8_t* buffer, size_t size) override { return file_->Read(buffer, size); }
-
- private:
-  std::unique_ptr<DosFile> file_;
-};
-
 // A text is read aside and swapped into its entry once complete, so an entry keeps
 // its old text when the field fails; the entry's old buffer is reused for the next
 // field. A buffer far larger than its new text (left from an earlier, longer file) is
@@ -31,8 +21,8 @@ void StoreText(std::string& entry, std::string& fieldText) {
   if (entry.capacity() > 2 * entry.size() + 256) entry.shrink_to_fit();
 }
 
-void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
-  BufferedReader input(source);
+void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
+  BufferedReader input(file);
   std::string fieldText;
   int questionNumber = 0;
   for (;;) {
@@ -58,10 +48,10 @@ void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* 
   count = static_cast<int16_t>(questionNumber);
 }
 
-void LoadReportingMemory(ByteSource& source, QuestionBank& bank, int16_t& count,
+void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count,
                          LoadObserver* observer) {
   try {
-    Load(source, bank, count, observer);
+    Load(file, bank, count, observer);
   } catch (const std::bad_alloc&) {
     RaiseError(error::kOutOfStringSpace);
   }
@@ -72,20 +62,20 @@ void LoadReportingMemory(ByteSource& source, QuestionBank& bank, int16_t& count,
 void LoadQuestions(const DosFileSystem& files, std::string_view path, QuestionBank& bank,
                    int16_t& count) {
   try {
-    DosFileSource source(files, path);  // closed by its destructor on every way out
-    Load(source, bank, count, nullptr);
+    // Closed by its destructor on every way out.
+    const std::unique_ptr<DosFile> file = files.OpenForReading(path);
+    Load(*file, bank, count, nullptr);
   } catch (const std::bad_alloc&) {
     RaiseError(error::kOutOfStringSpace);
   }
 }
 
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count) {
-  LoadReportingMemory(source, bank, count, nullptr);
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count) {
+  LoadReportingMemory(file, bank, count, nullptr);
 }
 
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count,
-                       LoadObserver& observer) {
-  LoadReportingMemory(source, bank, count, &observer);
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver& observer) {
+  LoadReportingMemory(file, bank, count, &observer);
 }
 
 }  // namespace tfquiz

@@ -12,7 +12,7 @@
 
 namespace tfquiz::testing {
 
-class MemorySource : public ByteSource {
+class MemorySource : public DosFile {
  public:
   explicit MemorySource(std::string_view bytes, size_t chunkBytes = SIZE_MAX)
       : bytes_(bytes), chunkBytes_(chunkBytes) {}

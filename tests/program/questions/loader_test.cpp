@@ -363,7 +363,7 @@ TEST(LoaderTest, DiskErrorsReachTheCallerAndLeaveTheCount) {
   }
 }
 
-class ExhaustedSource : public ByteSource {
+class ExhaustedSource : public DosFile {
  public:
   size_t Read(uint8_t*, size_t) override { throw std::bad_alloc(); }
 };
@@ -433,7 +433,7 @@ TEST(LoaderObserverTest, HearsThatTheBankIsFull) {
 }
 
 // "a,1", then tabs by the megabyte, then "2": made up as it is read.
-class LongAnswerSource : public ByteSource {
+class LongAnswerSource : public DosFile {
  public:
   explicit LongAnswerSource(size_t tabCount) : totalBytes_(tabCount + 4) {}
   size_t Read(uint8_t* buffer, size_t size) override {
