@@ -335,13 +335,13 @@ void Report(const QuestionBank& bank, TraceRecorder& trace, QuestionFileCheck& c
   std::vector<CheckFinding>& findings = check.findings;
   const int count = check.questionCount;
   for (int number = 1; number <= count; ++number) {
-    const std::string& text = bank.texts[number];
+    const std::string_view text = bank.texts[number];
     listing << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
     WarnAboutText(findings, number, text);
     WarnAboutAnswer(findings, number, bank.answers[number], trace.At(number));
   }
   if (trace.lastTextQuestion == count + 1) {
-    const std::string& text = bank.texts[count + 1];
+    const std::string_view text = bank.texts[count + 1];
     listing << "-\t-\t" << ForReport(text) << '\n';
     findings.push_back({count + 1,
                         "the text at the end of the file has no answer, so it is not asked",

@@ -39,6 +39,8 @@ HostFile::HostFile(const std::string& hostPath, HostFileKinds kinds) {
   if (fstat(descriptor_, &status) != 0) Refuse(error::kDeviceIoError);
   if (!IsOfKinds(status, kinds)) Refuse(error::kPathFileAccessError);
   if (S_ISFIFO(status.st_mode)) RequireWriter();
+  if (S_ISREG(status.st_mode) && status.st_size > 0)
+    sizeHint_ = static_cast<size_t>(status.st_size);
   const int flags = fcntl(descriptor_, F_GETFL);
   if (flags >= 0) fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
 }
@@ -47,7 +49,13 @@ std::unique_ptr<HostFile> HostFile::AdoptStandardInput(HostFileKinds kinds) {
   struct stat status {};
   if (fstat(STDIN_FILENO, &status) != 0) RaiseError(DosErrorForHostError(errno));
   if (!IsOfKinds(status, kinds)) RaiseError(error::kPathFileAccessError);
-  return std::unique_ptr<HostFile>(new HostFile(STDIN_FILENO, false));
+  std::unique_ptr<HostFile> file(new HostFile(STDIN_FILENO, false));
+  // Read from where it stands, which may not be its start.
+  if (S_ISREG(status.st_mode)) {
+    const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at >= 0 && at < status.st_size) file->sizeHint_ = static_cast<size_t>(status.st_size - at);
+  }
+  return file;
 }
 
 HostFile::~HostFile() {

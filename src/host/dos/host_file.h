@@ -32,6 +32,8 @@ class HostFile final : public DosFile {
 
   // Reads up to size bytes; 0 at the end of the file. Raises 57 on a host read fault.
   size_t Read(uint8_t* buffer, size_t size) override;
+  // A regular file's size when it was opened; 0 for a pipe.
+  size_t SizeHint() const override { return sizeHint_; }
 
  private:
   HostFile(int descriptor, bool ownsDescriptor)
@@ -43,6 +45,7 @@ class HostFile final : public DosFile {
   bool ownsDescriptor_ = true;
   std::vector<uint8_t> ahead_;  // read while looking for a FIFO's writer
   size_t taken_ = 0;
+  size_t sizeHint_ = 0;
 };
 
 }  // namespace tfquiz

@@ -19,6 +19,9 @@ class DosFile {
   // Reads up to size bytes; 0 at the end of the file. Raises a disk error (57 on a
   // read fault).
   virtual size_t Read(uint8_t* buffer, size_t size) = 0;
+  // The bytes the file most likely holds (0: not known), so that a reader can take
+  // them in one piece.
+  virtual size_t SizeHint() const { return 0; }
 };
 
 class DosFileSystem {

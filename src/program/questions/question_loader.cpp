@@ -1,8 +1,10 @@
 #include "program/questions/question_loader.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/run_time_error.h"
 #include "program/questions/buffered_reader.h"
@@ -12,18 +14,55 @@ namespace tfquiz {
 
 namespace {
 
-// A text is read aside and swapped into its entry once complete, so an entry keeps
-// its old text when the field fails; the entry's old buffer is reused for the next
-// field. A buffer far larger than its new text (left from an earlier, longer file) is
-// given back rather than kept for the rest of the run.
-void StoreText(std::string& entry, std::string& fieldText) {
-  entry.swap(fieldText);
-  if (entry.capacity() > 2 * entry.size() + 256) entry.shrink_to_fit();
+// A text read by this load: question number and where it stands in the buffer.
+struct ReadText {
+  int number = 0;
+  TextSpan span;
+};
+
+bool Views(const TextBlock& block, const QuestionText& text) {
+  const auto begin = reinterpret_cast<uintptr_t>(block.bytes.get());
+  const auto at = reinterpret_cast<uintptr_t>(text.view().data());
+  return !text.ownsBytes() && !text.empty() && at >= begin && at < begin + block.size;
 }
 
-void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
-  BufferedReader input(file);
-  std::string fieldText;
+// Gives back the blocks of earlier loads; a text still viewing one (an entry this load
+// did not reach) is copied out of it first, unless memory for that runs out.
+void ReleaseEarlierBlocks(QuestionBank& bank) {
+  std::vector<std::shared_ptr<TextBlock>>& blocks = bank.textBlocks;
+  for (size_t index = 0; index + 1 < blocks.size();) {
+    try {
+      for (QuestionText& text : bank.texts) {
+        if (Views(*blocks[index], text)) text.KeepOwnCopy();
+      }
+      // Kept for the next load, unless a copy of the bank still views it.
+      if (blocks[index].use_count() == 1) bank.spareBlock = std::move(*blocks[index]);
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
+    } catch (const std::bad_alloc&) {
+      ++index;
+    }
+  }
+}
+
+// The entries read take their texts, however the load ended: the buffer becomes the
+// bank's newest block. Throws nothing, so it may run while an error is on its way.
+void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts,
+                std::shared_ptr<TextBlock>& block, QuestionBank& bank) {
+  input.TakeBuffer(*block);
+  const char* const bytes = reinterpret_cast<const char*>(block->bytes.get());
+  for (const ReadText& text : texts) {
+    // An empty text views no block, so that it never points into one given back.
+    const std::string_view view = text.span.size == 0
+                                      ? std::string_view()
+                                      : std::string_view(bytes + text.span.offset, text.span.size);
+    bank.texts[text.number].View(view);
+  }
+  bank.textBlocks.push_back(std::move(block));  // room reserved before the load
+  ReleaseEarlierBlocks(bank);
+}
+
+void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
+                std::vector<ReadText>& texts, LoadObserver* observer) {
   int questionNumber = 0;
   for (;;) {
     if (questionNumber == kMaxQuestions) {
@@ -34,8 +73,9 @@ void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* obser
     if (input.AtEnd()) break;
     ++questionNumber;
     if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kText);
-    const TextFieldInfo textInfo = ReadTextField(input, fieldText);
-    StoreText(bank.texts[questionNumber], fieldText);
+    ReadText text{questionNumber, {}};
+    const TextFieldInfo textInfo = ReadTextField(input, text.span);
+    texts.push_back(text);  // room reserved before the load
     if (observer != nullptr) observer->OnTextField(questionNumber, textInfo);
     if (input.AtEnd()) {
       // A text without an answer stays in its entry but is no question.
@@ -46,6 +86,22 @@ void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* obser
     bank.answers[questionNumber] = ReadAnswerField(input, questionNumber, observer);
   }
   count = static_cast<int16_t>(questionNumber);
+}
+
+void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
+  // Everything that storing the texts needs is had before the first byte is read.
+  std::vector<ReadText> texts;
+  texts.reserve(kMaxQuestions + 1);
+  auto block = std::make_shared<TextBlock>();
+  bank.textBlocks.reserve(bank.textBlocks.size() + 1);
+  BufferedReader input(file, bank.spareBlock);
+  try {
+    ReadFields(input, bank, count, texts, observer);
+  } catch (...) {
+    StoreTexts(input, texts, block, bank);
+    throw;
+  }
+  StoreTexts(input, texts, block, bank);
 }
 
 void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count,

@@ -49,7 +49,7 @@ class LoadObserver {
     (void)questionNumber;
     (void)kind;
   }
-  // The text field of the question is read (stored in bank.texts).
+  // The text field of the question is read (in bank.texts once the load ends).
   virtual void OnTextField(int questionNumber, const TextFieldInfo& info) {
     (void)questionNumber;
     (void)info;

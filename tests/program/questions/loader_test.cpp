@@ -547,7 +547,7 @@ TEST(SampleQuestionFileTest, HoldsTrueAndFalseStatementsThatFitTheScreen) {
   int falseCount = 0;
   int withComma = 0;
   for (int number = 1; number <= count; ++number) {
-    const std::string& text = bank->texts[number];
+    const std::string_view text = bank->texts[number];
     EXPECT_FALSE(text.empty()) << number;
     EXPECT_LE(text.size(), 238u) << number;
     EXPECT_EQ(text.find_first_of("\r\n\t"), std::string::npos) << number;
@@ -585,7 +585,7 @@ Snapshot LoadInReadsOf(const std::string& bytes, size_t chunkBytes) {
     snapshot.error = failure.number();
   }
   for (int number = 1; number <= 4; ++number) {
-    snapshot.texts.push_back(bank->texts[number]);
+    snapshot.texts.emplace_back(bank->texts[number]);
     snapshot.answers.push_back(bank->answers[number]);
   }
   return snapshot;
