@@ -24,8 +24,9 @@ struct QuestionBank {
   std::array<QuestionText, kMaxQuestions + 1> texts;  // [1..1000], Shift-JIS
   std::array<int16_t, kMaxQuestions + 1> answers{};   // [1..1000]: 1 = ○, 2 = ×, else as read
   int16_t count = 0;
-  // The blocks that texts still view; shared, so that a copy of the bank views them too.
-  std::vector<std::shared_ptr<TextBlock>> textBlocks;
+  // The blocks that texts view, the newest last (one, unless memory ran out while the
+  // texts of an older one were copied out of it).
+  std::vector<TextBlock> textBlocks;
   // The block of a load before, no longer viewed: the next load reads into it, so that
   // reading a file again finds its memory already mapped.
   TextBlock spareBlock;

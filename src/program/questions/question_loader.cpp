@@ -29,14 +29,13 @@ bool Views(const TextBlock& block, const QuestionText& text) {
 // Gives back the blocks of earlier loads; a text still viewing one (an entry this load
 // did not reach) is copied out of it first, unless memory for that runs out.
 void ReleaseEarlierBlocks(QuestionBank& bank) {
-  std::vector<std::shared_ptr<TextBlock>>& blocks = bank.textBlocks;
+  std::vector<TextBlock>& blocks = bank.textBlocks;
   for (size_t index = 0; index + 1 < blocks.size();) {
     try {
       for (QuestionText& text : bank.texts) {
-        if (Views(*blocks[index], text)) text.KeepOwnCopy();
+        if (Views(blocks[index], text)) text.KeepOwnCopy();
       }
-      // Kept for the next load, unless a copy of the bank still views it.
-      if (blocks[index].use_count() == 1) bank.spareBlock = std::move(*blocks[index]);
+      bank.spareBlock = std::move(blocks[index]);  // for the next load to read into
       blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
     } catch (const std::bad_alloc&) {
       ++index;
@@ -46,10 +45,10 @@ void ReleaseEarlierBlocks(QuestionBank& bank) {
 
 // The entries read take their texts, however the load ended: the buffer becomes the
 // bank's newest block. Throws nothing, so it may run while an error is on its way.
-void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts,
-                std::shared_ptr<TextBlock>& block, QuestionBank& bank) {
-  input.TakeBuffer(*block);
-  const char* const bytes = reinterpret_cast<const char*>(block->bytes.get());
+void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts, QuestionBank& bank) {
+  TextBlock block;
+  input.TakeBuffer(block);
+  const char* const bytes = reinterpret_cast<const char*>(block.bytes.get());
   for (const ReadText& text : texts) {
     // An empty text views no block, so that it never points into one given back.
     const std::string_view view = text.span.size == 0
@@ -92,16 +91,15 @@ void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* obser
   // Everything that storing the texts needs is had before the first byte is read.
   std::vector<ReadText> texts;
   texts.reserve(kMaxQuestions + 1);
-  auto block = std::make_shared<TextBlock>();
   bank.textBlocks.reserve(bank.textBlocks.size() + 1);
   BufferedReader input(file, bank.spareBlock);
   try {
     ReadFields(input, bank, count, texts, observer);
   } catch (...) {
-    StoreTexts(input, texts, block, bank);
+    StoreTexts(input, texts, bank);
     throw;
   }
-  StoreTexts(input, texts, block, bank);
+  StoreTexts(input, texts, bank);
 }
 
 void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count,
