@@ -51,6 +51,28 @@ const uint8_t* FindStop(const uint8_t* from, const uint8_t* to) {
   return from;
 }
 
+// FindStop for the run of a plain text (comma, CR, LF, NUL), where almost all of a
+// file's bytes are scanned: a byte below 0x0E or a comma marks 32 bytes for the exact
+// test, two comparisons per 16 bytes instead of four (the other control bytes are rare
+// in a text).
+const uint8_t* FindPlainTextStop(const uint8_t* from, const uint8_t* to) {
+  constexpr uint8_t kHighestMarked = kCr;
+  while (to - from >= 32) {
+    ByteVector low;
+    ByteVector high;
+    std::memcpy(&low, from, 16);
+    std::memcpy(&high, from + 16, 16);
+    const auto marks =
+        (low <= kHighestMarked) | (low == kComma) | (high <= kHighestMarked) | (high == kComma);
+    if (AnyLaneSet(marks)) {
+      const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul>(from, from + 32);
+      if (stop != from + 32) return stop;
+    }
+    from += 32;
+  }
+  return FindStop<kComma, kCr, kLf, kNul>(from, to);
+}
+
 [[noreturn]] void RaiseTextTooLong() { RaiseError(error::kIllegalFunctionCall); }
 
 // bytes: the reader's position, taken next.
@@ -250,7 +272,7 @@ class PlainTextReader {
 
   void TakeBodyRun() {
     const uint8_t* start = input_.position();
-    const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul>(start, input_.end());
+    const uint8_t* stop = FindPlainTextStop(start, input_.end());
     const size_t run = static_cast<size_t>(stop - start);
     const size_t room = kMaxTextBytes - input_.text().size();
     if (run <= room) {
