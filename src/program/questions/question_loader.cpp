@@ -1,5 +1,6 @@
 #include "program/questions/question_loader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -43,11 +44,25 @@ void ReleaseEarlierBlocks(QuestionBank& bank) {
   }
 }
 
+// A block far larger than its texts (read without the file's size known, or around
+// long answers) is given back for one that fits, unless memory for that runs out.
+void FitToTexts(TextBlock& block) noexcept {
+  if (block.capacity <= 2 * block.size + BufferedReader::kLeastReadRoom) return;
+  try {
+    std::unique_ptr<uint8_t[]> fitted(new uint8_t[block.size]);
+    std::copy_n(block.bytes.get(), block.size, fitted.get());
+    block.bytes = std::move(fitted);
+    block.capacity = block.size;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // The entries read take their texts, however the load ended: the buffer becomes the
 // bank's newest block. Throws nothing, so it may run while an error is on its way.
 void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts, QuestionBank& bank) {
   TextBlock block;
   input.TakeBuffer(block);
+  FitToTexts(block);
   const char* const bytes = reinterpret_cast<const char*>(block.bytes.get());
   for (const ReadText& text : texts) {
     // An empty text views no block, so that it never points into one given back.
