@@ -1,8 +1,10 @@
 // The largest question file the bank takes (1000 texts of 32,000 bytes, about 32 MB)
 // loaded through the DOS file service, against the least any reader must do: read the
-// file in one go and find its line ends with memchr. Goals: the load takes less than
-// three times the scan, and its peak memory stays below three times the file size.
-// BM_LoadPairedWithScan times a load and a scan in every round, for their ratio.
+// file in one go and find its line ends with memchr. Goals: the load takes at most 1.2
+// times the scan it is paired with, and its peak memory stays within 1.5 times the
+// file size. BM_LoadPairedWithScan times a load and a scan in every round, for their
+// ratio. A load again keeps the texts of the last one until it ends (a failed load
+// leaves them in the entries it did not reach), so its peak is reported apart.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,6 +31,7 @@ namespace {
 constexpr int kQuestionCount = 1000;
 constexpr size_t kTextBytes = 32000;
 constexpr const char* kPeakMemoryOption = "--peak-memory-of-one-load";
+constexpr const char* kReloadPeakMemoryOption = "--peak-memory-of-a-second-load";
 
 // Hiragana and ASCII, as a real statement mixes them; no separator anywhere.
 std::string StatementText() {
@@ -114,18 +117,20 @@ long StatusKilobytes(const char* field) {
 
 // Run in a fresh process, so that no memory freed by earlier loads is reused: the
 // growth of the peak resident set over one load.
-int ReportPeakMemoryOfOneLoad(const char* directory) {
+int ReportPeakMemoryOfLoads(const char* directory, int loads) {
   const long before = StatusKilobytes("VmRSS:");
   tfquiz::HostFileSystem files;
   files.Mount('A', directory);
   auto bank = std::make_unique<tfquiz::QuestionBank>();
-  tfquiz::LoadQuestions(files, "A:\\TF.QST", *bank, bank->count);
+  for (int load = 0; load < loads; ++load) {
+    tfquiz::LoadQuestions(files, "A:\\TF.QST", *bank, bank->count);
+  }
   const long peak = StatusKilobytes("VmHWM:");
   std::printf("%ld\n", peak - before);
   return bank->count == kQuestionCount ? 0 : 1;
 }
 
-double PeakMemoryOverFileSize() {
+double PeakMemoryOverFileSize(const char* option) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -133,9 +138,8 @@ double PeakMemoryOverFileSize() {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string directory = File().directory();
-  char* arguments[] = {const_cast<char*>("question_loader_bench"),
-                       const_cast<char*>(kPeakMemoryOption), const_cast<char*>(directory.c_str()),
-                       nullptr};
+  char* arguments[] = {const_cast<char*>("question_loader_bench"), const_cast<char*>(option),
+                       const_cast<char*>(directory.c_str()), nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -174,7 +178,9 @@ void BM_LoadLargestFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().sizeBytes()));
   state.counters["load_over_scan"] =
       loadSeconds / static_cast<double>(state.iterations()) / SecondsOfScan();
-  state.counters["peak_rss_over_file"] = PeakMemoryOverFileSize();
+  state.counters["peak_rss_over_file"] = PeakMemoryOverFileSize(kPeakMemoryOption);
+  state.counters["second_load_peak_rss_over_file"] =
+      PeakMemoryOverFileSize(kReloadPeakMemoryOption);
 }
 BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond);
 
@@ -221,7 +227,10 @@ BENCHMARK(BM_LoadLargestFileIntoEmptyBank)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kPeakMemoryOption) == 0) {
-    return ReportPeakMemoryOfOneLoad(argv[2]);
+    return ReportPeakMemoryOfLoads(argv[2], 1);
+  }
+  if (argc == 3 && std::strcmp(argv[1], kReloadPeakMemoryOption) == 0) {
+    return ReportPeakMemoryOfLoads(argv[2], 2);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

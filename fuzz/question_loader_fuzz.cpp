@@ -17,23 +17,25 @@
 
 namespace {
 
-using tfquiz::ByteSource;
+using tfquiz::DosFile;
 using tfquiz::QuestionBank;
 
-class ChunkedSource final : public ByteSource {
+class ChunkedSource final : public DosFile {
  public:
-  ChunkedSource(std::string_view bytes, size_t chunkBytes)
-      : bytes_(bytes), chunkBytes_(chunkBytes) {}
+  ChunkedSource(std::string_view bytes, size_t chunkBytes, size_t sizeHint = 0)
+      : bytes_(bytes), chunkBytes_(chunkBytes), sizeHint_(sizeHint) {}
   size_t Read(uint8_t* buffer, size_t size) override {
     const size_t count = std::min({size, chunkBytes_, bytes_.size() - position_});
     std::memcpy(buffer, bytes_.data() + position_, count);
     position_ += count;
     return count;
   }
+  size_t SizeHint() const override { return sizeHint_; }
 
  private:
   std::string_view bytes_;
   size_t chunkBytes_;
+  size_t sizeHint_;
   size_t position_ = 0;
 };
 
@@ -42,8 +44,8 @@ struct Outcome {
   int16_t count = -1;
 };
 
-Outcome Load(std::string_view bytes, size_t chunkBytes, QuestionBank& bank) {
-  ChunkedSource source(bytes, chunkBytes);
+Outcome Load(std::string_view bytes, size_t chunkBytes, size_t sizeHint, QuestionBank& bank) {
+  ChunkedSource source(bytes, chunkBytes, sizeHint);
   Outcome outcome;
   try {
     tfquiz::LoadQuestionsFrom(source, bank, outcome.count);
@@ -67,10 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t chunkBytes = data[0] % 7 + 1;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
+  // Both banks hold what an earlier load left, which the entries a load does not reach
+  // (or reaches only to fail) keep.
+  static const std::string earlierFile = [] {
+    std::string file;
+    for (int number = 1; number <= tfquiz::kMaxQuestions; ++number) {
+      file += "earlier " + std::to_string(number) + ",1\r\n";
+    }
+    return file;
+  }();
   *whole = QuestionBank();
   *chunked = QuestionBank();
-  const Outcome first = Load(bytes, SIZE_MAX, *whole);
-  const Outcome second = Load(bytes, chunkBytes, *chunked);
+  Load(earlierFile, SIZE_MAX, 0, *whole);
+  Load(earlierFile, SIZE_MAX, 0, *chunked);
+  // One in one piece with its size known, the other cut into small reads.
+  const Outcome first = Load(bytes, SIZE_MAX, bytes.size(), *whole);
+  const Outcome second = Load(bytes, chunkBytes, 0, *chunked);
   Require(first.error == second.error && first.count == second.count);
   if (first.error == 0) Require(first.count >= 0 && first.count <= tfquiz::kMaxQuestions);
   for (int number = 1; number <= tfquiz::kMaxQuestions; ++number) {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "program/questions/question_loader.h"
+#include "machine/dos/dos_file_system.h"
 
 namespace tfquiz {
 
 // Opens hostPath for reading; raises the run-time error of the failure.
-std::unique_ptr<ByteSource> OpenCheckedFile(const std::string& hostPath);
+std::unique_ptr<DosFile> OpenCheckedFile(const std::string& hostPath);
 
 }  // namespace tfquiz

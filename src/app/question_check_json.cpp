@@ -8,7 +8,7 @@
 namespace tfquiz {
 namespace {
 
-class BytesSource final : public ByteSource {
+class BytesSource final : public DosFile {
  public:
   explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
   size_t Read(uint8_t* buffer, size_t size) override {

@@ -335,13 +335,13 @@ void Report(const QuestionBank& bank, TraceRecorder& trace, QuestionFileCheck& c
   std::vector<CheckFinding>& findings = check.findings;
   const int count = check.questionCount;
   for (int number = 1; number <= count; ++number) {
-    const std::string& text = bank.texts[number];
+    const std::string_view text = bank.texts[number];
     listing << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
     WarnAboutText(findings, number, text);
     WarnAboutAnswer(findings, number, bank.answers[number], trace.At(number));
   }
   if (trace.lastTextQuestion == count + 1) {
-    const std::string& text = bank.texts[count + 1];
+    const std::string_view text = bank.texts[count + 1];
     listing << "-\t-\t" << ForReport(text) << '\n';
     findings.push_back({count + 1,
                         "the text at the end of the file has no answer, so it is not asked",
@@ -434,9 +434,9 @@ std::string_view ErrorMeaning(int16_t errorNumber) {
   }
 }
 
-QuestionFileCheck InspectQuestions(ByteSource& source) {
+QuestionFileCheck InspectQuestions(DosFile& file) {
   return CheckLoaded([&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
-    LoadQuestionsFrom(source, bank, count, trace);
+    LoadQuestionsFrom(file, bank, count, trace);
   });
 }
 
@@ -485,14 +485,14 @@ std::string_view JapaneseErrorMeaning(int16_t errorNumber) {
 
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err) {
   return Written(CheckLoaded([&](QuestionBank& bank, int16_t& count, TraceRecorder& trace) {
-                   std::unique_ptr<ByteSource> file = OpenCheckedFile(hostPath);
+                   std::unique_ptr<DosFile> file = OpenCheckedFile(hostPath);
                    LoadQuestionsFrom(*file, bank, count, trace);
                  }),
                  out, err);
 }
 
-int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err) {
-  return Written(InspectQuestions(source), out, err);
+int CheckQuestions(DosFile& file, std::ostream& out, std::ostream& err) {
+  return Written(InspectQuestions(file), out, err);
 }
 
 }  // namespace tfquiz

@@ -19,8 +19,8 @@ namespace tfquiz {
 // 1 failed.
 int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostream& err);
 
-// The same for bytes from any source.
-int CheckQuestions(ByteSource& source, std::ostream& out, std::ostream& err);
+// The same for a file already open (bytes in memory, for the page and the tests).
+int CheckQuestions(DosFile& file, std::ostream& out, std::ostream& err);
 
 // One thing the author most likely did not mean, or why the file does not load, in
 // English and in Japanese (UTF-8). questionNumber is 0 when it concerns the whole file.
@@ -38,7 +38,7 @@ struct QuestionFileCheck {
   std::vector<CheckFinding> findings;
   std::optional<CheckFinding> failure;
 };
-QuestionFileCheck InspectQuestions(ByteSource& source);
+QuestionFileCheck InspectQuestions(DosFile& file);
 
 // The meaning of a run-time error number in plain English ("file not found").
 std::string_view ErrorMeaning(int16_t errorNumber);

@@ -11,12 +11,17 @@
 
 namespace tfquiz {
 
-// An open file; closed when it is destroyed, so every way out of a reader closes it.
+// An open file, read from start to end (a host file, or bytes in memory for a tool or a
+// test); closed when it is destroyed, so every way out of a reader closes it.
 class DosFile {
  public:
   virtual ~DosFile() = default;
-  // Reads up to size bytes; 0 at the end of the file. Raises 57 on a read fault.
+  // Reads up to size bytes; 0 at the end of the file. Raises a disk error (57 on a
+  // read fault).
   virtual size_t Read(uint8_t* buffer, size_t size) = 0;
+  // The bytes the file most likely holds (0: not known), so that a reader can take
+  // them in one piece.
+  virtual size_t SizeHint() const { return 0; }
 };
 
 class DosFileSystem {

@@ -12,6 +12,7 @@ class ExitWatchedFile final : public DosFile {
     host_.CheckForExit();
     return file_->Read(buffer, size);
   }
+  size_t SizeHint() const override { return file_->SizeHint(); }
 
  private:
   Host& host_;

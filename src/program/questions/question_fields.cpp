@@ -51,11 +51,34 @@ const uint8_t* FindStop(const uint8_t* from, const uint8_t* to) {
   return from;
 }
 
+// FindStop for the run of a plain text (comma, CR, LF, NUL), where almost all of a
+// file's bytes are scanned: a byte below 0x0E or a comma marks 32 bytes for the exact
+// test, two comparisons per 16 bytes instead of four (the other control bytes are rare
+// in a text).
+const uint8_t* FindPlainTextStop(const uint8_t* from, const uint8_t* to) {
+  constexpr uint8_t kHighestMarked = kCr;
+  while (to - from >= 32) {
+    ByteVector low;
+    ByteVector high;
+    std::memcpy(&low, from, 16);
+    std::memcpy(&high, from + 16, 16);
+    const auto marks =
+        (low <= kHighestMarked) | (low == kComma) | (high <= kHighestMarked) | (high == kComma);
+    if (AnyLaneSet(marks)) {
+      const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul>(from, from + 32);
+      if (stop != from + 32) return stop;
+    }
+    from += 32;
+  }
+  return FindStop<kComma, kCr, kLf, kNul>(from, to);
+}
+
 [[noreturn]] void RaiseTextTooLong() { RaiseError(error::kIllegalFunctionCall); }
 
-void AppendWithinLimit(std::string& text, const uint8_t* bytes, size_t count) {
-  if (count > kMaxTextBytes - text.size()) RaiseTextTooLong();
-  text.append(reinterpret_cast<const char*>(bytes), count);
+// bytes: the reader's position, taken next.
+void AppendWithinLimit(BufferedReader& input, const uint8_t* bytes, size_t count) {
+  if (count > kMaxTextBytes - input.text().size()) RaiseTextTooLong();
+  input.AppendText(bytes, count);
 }
 
 // Spaces in front of either kind of field; data that end there leave the field unread.
@@ -84,7 +107,7 @@ FieldEnd TakeSeparator(BufferedReader& input) {
 // Whether text[index] begins a character. Shift-JIS cannot be read backwards in
 // general, but a byte outside the lead-byte range always ends a character, so the
 // parity of the lead-range bytes right before index decides.
-bool BeginsCharacter(const std::string& text, size_t index) {
+bool BeginsCharacter(std::string_view text, size_t index) {
   size_t leadRangeBytes = 0;
   while (index > leadRangeBytes &&
          IsLeadByte(static_cast<uint8_t>(text[index - leadRangeBytes - 1]))) {
@@ -93,13 +116,14 @@ bool BeginsCharacter(const std::string& text, size_t index) {
   return leadRangeBytes % 2 == 0;
 }
 
-bool EndsInOpenLeadByte(const std::string& text) {
+bool EndsInOpenLeadByte(std::string_view text) {
   return !text.empty() && IsLeadByte(static_cast<uint8_t>(text.back())) &&
          BeginsCharacter(text, text.size() - 1);
 }
 
 // Spaces and ideographic spaces at the end of a plain text go; tabs stay.
-void TrimTrailingBlanks(std::string& text) {
+void TrimTrailingBlanks(BufferedReader& input) {
+  const std::string_view text = input.text();
   size_t length = text.size();
   for (;;) {
     if (length >= 1 && static_cast<uint8_t>(text[length - 1]) == kSpace) {
@@ -112,10 +136,10 @@ void TrimTrailingBlanks(std::string& text) {
       break;
     }
   }
-  text.resize(length);
+  input.CutText(length);
 }
 
-TextFieldInfo ReadQuotedText(BufferedReader& input, std::string& text) {
+TextFieldInfo ReadQuotedText(BufferedReader& input) {
   TextFieldInfo info;
   info.quoted = true;
   for (;;) {
@@ -125,7 +149,7 @@ TextFieldInfo ReadQuotedText(BufferedReader& input, std::string& text) {
     }
     const uint8_t* start = input.position();
     const uint8_t* stop = FindStop<kQuote, kNul>(start, input.end());
-    AppendWithinLimit(text, start, static_cast<size_t>(stop - start));
+    AppendWithinLimit(input, start, static_cast<size_t>(stop - start));
     input.SetPosition(stop);
     if (stop == input.end()) continue;
     const uint8_t stopByte = *stop;
@@ -142,7 +166,7 @@ TextFieldInfo ReadQuotedText(BufferedReader& input, std::string& text) {
 // opens a quoted part, which then ends at the field's end at the latest.
 class PlainTextReader {
  public:
-  PlainTextReader(BufferedReader& input, std::string& text) : input_(input), text_(text) {}
+  explicit PlainTextReader(BufferedReader& input) : input_(input) {}
 
   TextFieldInfo Read() {
     TextFieldInfo info;
@@ -206,7 +230,7 @@ class PlainTextReader {
       case Phase::kInQuotes: {
         const uint8_t* start = input_.position();
         const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul, kQuote>(start, input_.end());
-        AppendWithinLimit(text_, start, static_cast<size_t>(stop - start));
+        AppendWithinLimit(input_, start, static_cast<size_t>(stop - start));
         input_.SetPosition(stop);
         if (stop != input_.end() && *stop == kQuote) {
           input_.Skip();
@@ -224,16 +248,18 @@ class PlainTextReader {
     if (leadOfBlankPending_) {
       leadOfBlankPending_ = false;
       if (byte == kIdeographicSpaceTrail) {
+        input_.CutText(0);  // the lead byte kept on trust was a blank's
         input_.Skip();
         return;
       }
-      text_.push_back(static_cast<char>(kIdeographicSpaceLead));
       phase_ = Phase::kBody;  // byte is taken by the body
       return;
     }
     if (byte == kSpace || byte == kTab) {
       input_.Skip();
     } else if (byte == kIdeographicSpaceLead) {
+      // Kept until its trail shows whether it begins an ideographic space.
+      input_.AppendText(input_.position(), 1);
       input_.Skip();
       leadOfBlankPending_ = true;
     } else if (byte == kQuote) {
@@ -246,21 +272,21 @@ class PlainTextReader {
 
   void TakeBodyRun() {
     const uint8_t* start = input_.position();
-    const uint8_t* stop = FindStop<kComma, kCr, kLf, kNul>(start, input_.end());
+    const uint8_t* stop = FindPlainTextStop(start, input_.end());
     const size_t run = static_cast<size_t>(stop - start);
-    const size_t room = kMaxTextBytes - text_.size();
+    const size_t room = kMaxTextBytes - input_.text().size();
     if (run <= room) {
-      text_.append(reinterpret_cast<const char*>(start), run);
+      input_.AppendText(start, run);
       input_.SetPosition(stop);
       return;
     }
     // What follows the limit is not kept: blanks there would be trimmed anyway, and
     // anything else makes the text too long.
-    text_.append(reinterpret_cast<const char*>(start), room);
+    input_.AppendText(start, room);
     input_.SetPosition(start + room);
     phase_ = Phase::kBeyondLimit;
-    if (EndsInOpenLeadByte(text_)) {
-      beyondLead_ = static_cast<uint8_t>(text_.back());
+    if (EndsInOpenLeadByte(input_.text())) {
+      beyondLead_ = static_cast<uint8_t>(input_.text().back());
       beyondLeadIsKept_ = true;
     }
   }
@@ -288,16 +314,16 @@ class PlainTextReader {
   void Finish() {
     switch (phase_) {
       case Phase::kLeadingBlanks:
-        // A field that ends in a lead byte keeps it; nothing behind the field is looked at.
-        if (leadOfBlankPending_) text_.push_back(static_cast<char>(kIdeographicSpaceLead));
+        // A field that ends in a lead byte keeps it (still in the text); nothing behind
+        // the field is looked at.
         return;
       case Phase::kBeyondLimit:
         if (beyondLead_ != 0 && !beyondLeadIsKept_) RaiseTextTooLong();
-        if (keptLeadEndsInBlank_) text_.pop_back();
-        TrimTrailingBlanks(text_);
+        if (keptLeadEndsInBlank_) input_.CutText(input_.text().size() - 1);
+        TrimTrailingBlanks(input_);
         return;
       case Phase::kBody:
-        TrimTrailingBlanks(text_);
+        TrimTrailingBlanks(input_);
         return;
       case Phase::kInQuotes:
       case Phase::kBehindQuotes:
@@ -306,9 +332,8 @@ class PlainTextReader {
   }
 
   BufferedReader& input_;
-  std::string& text_;
   Phase phase_ = Phase::kLeadingBlanks;
-  bool leadOfBlankPending_ = false;   // a 0x81 among the leading blanks, trail not yet seen
+  bool leadOfBlankPending_ = false;   // a 0x81 kept among the leading blanks, trail not yet seen
   uint8_t beyondLead_ = 0;            // a lead byte at or past the limit, trail not yet seen
   bool beyondLeadIsKept_ = false;     // ... and it is the last byte kept
   bool keptLeadEndsInBlank_ = false;  // the last byte kept began an ideographic space
@@ -316,14 +341,18 @@ class PlainTextReader {
 
 }  // namespace
 
-TextFieldInfo ReadTextField(BufferedReader& input, std::string& text) {
-  text.clear();
+TextFieldInfo ReadTextField(BufferedReader& input, TextSpan& span) {
   SkipSpacesBeforeField(input);
+  input.BeginText();
+  TextFieldInfo info;
   if (input.Peek() == kQuote) {
     input.Skip();
-    return ReadQuotedText(input, text);
+    info = ReadQuotedText(input);
+  } else {
+    info = PlainTextReader(input).Read();
   }
-  return PlainTextReader(input, text).Read();
+  span = input.EndText();
+  return info;
 }
 
 int16_t ReadAnswerField(BufferedReader& input, int questionNumber, LoadObserver* observer) {

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "program/questions/buffered_reader.h"
 #include "program/questions/question_loader.h"
@@ -13,9 +12,9 @@ namespace tfquiz {
 // The most bytes one text holds; a longer text is error 5.
 inline constexpr size_t kMaxTextBytes = 32767;
 
-// Reads a text field into text (replacing what it held). Raises 62 when only spaces
-// are left, 5 for a text longer than kMaxTextBytes.
-TextFieldInfo ReadTextField(BufferedReader& input, std::string& text);
+// Reads a text field; span receives where it stands in the reader's buffer. Raises 62
+// when only spaces are left, 5 for a text longer than kMaxTextBytes.
+TextFieldInfo ReadTextField(BufferedReader& input, TextSpan& span);
 
 // Reads an answer field and its number. Raises 62 when only spaces are left, 6 and 13
 // from the number. observer (may be null) hears about the field's bytes before the

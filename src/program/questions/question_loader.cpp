@@ -1,8 +1,11 @@
 #include "program/questions/question_loader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/run_time_error.h"
 #include "program/questions/buffered_reader.h"
@@ -12,28 +15,68 @@ namespace tfquiz {
 
 namespace {
 
-class DosFileSource final : public ByteSource {
- public:
-  DosFileSource(const DosFileSystem& files, std::string_view path)
-      : file_(files.OpenForReading(path)) {}
-  size_t Read(uint8_t* buffer, size_t size) override { return file_->Read(buffer, size); }
-
- private:
-  std::unique_ptr<DosFile> file_;
+// A text read by this load: question number and where it stands in the buffer.
+struct ReadText {
+  int number = 0;
+  TextSpan span;
 };
 
-// A text is read aside and swapped into its entry once complete, so an entry keeps
-// its old text when the field fails; the entry's old buffer is reused for the next
-// field. A buffer far larger than its new text (left from an earlier, longer file) is
-// given back rather than kept for the rest of the run.
-void StoreText(std::string& entry, std::string& fieldText) {
-  entry.swap(fieldText);
-  if (entry.capacity() > 2 * entry.size() + 256) entry.shrink_to_fit();
+bool Views(const TextBlock& block, const QuestionText& text) {
+  const auto begin = reinterpret_cast<uintptr_t>(block.bytes.get());
+  const auto at = reinterpret_cast<uintptr_t>(text.view().data());
+  return !text.ownsBytes() && !text.empty() && at >= begin && at < begin + block.size;
 }
 
-void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
-  BufferedReader input(source);
-  std::string fieldText;
+// Gives back the blocks of earlier loads; a text still viewing one (an entry this load
+// did not reach) is copied out of it first, unless memory for that runs out.
+void ReleaseEarlierBlocks(QuestionBank& bank) {
+  std::vector<TextBlock>& blocks = bank.textBlocks;
+  for (size_t index = 0; index + 1 < blocks.size();) {
+    try {
+      for (QuestionText& text : bank.texts) {
+        if (Views(blocks[index], text)) text.KeepOwnCopy();
+      }
+      bank.spareBlock = std::move(blocks[index]);  // for the next load to read into
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
+    } catch (const std::bad_alloc&) {
+      ++index;
+    }
+  }
+}
+
+// A block far larger than its texts (read without the file's size known, or around
+// long answers) is given back for one that fits, unless memory for that runs out.
+void FitToTexts(TextBlock& block) noexcept {
+  if (block.capacity <= 2 * block.size + BufferedReader::kLeastReadRoom) return;
+  try {
+    std::unique_ptr<uint8_t[]> fitted(new uint8_t[block.size]);
+    std::copy_n(block.bytes.get(), block.size, fitted.get());
+    block.bytes = std::move(fitted);
+    block.capacity = block.size;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// The entries read take their texts, however the load ended: the buffer becomes the
+// bank's newest block. Throws nothing, so it may run while an error is on its way.
+void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts, QuestionBank& bank) {
+  TextBlock block;
+  input.TakeBuffer(block);
+  FitToTexts(block);
+  const char* const bytes = reinterpret_cast<const char*>(block.bytes.get());
+  for (const ReadText& text : texts) {
+    // An empty text views no block, so that it never points into one given back.
+    const std::string_view view = text.span.size == 0
+                                      ? std::string_view()
+                                      : std::string_view(bytes + text.span.offset, text.span.size);
+    bank.texts[text.number].View(view);
+  }
+  bank.textBlocks.push_back(std::move(block));  // room reserved before the load
+  ReleaseEarlierBlocks(bank);
+}
+
+void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
+                std::vector<ReadText>& texts, LoadObserver* observer) {
   int questionNumber = 0;
   for (;;) {
     if (questionNumber == kMaxQuestions) {
@@ -44,8 +87,9 @@ void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* 
     if (input.AtEnd()) break;
     ++questionNumber;
     if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kText);
-    const TextFieldInfo textInfo = ReadTextField(input, fieldText);
-    StoreText(bank.texts[questionNumber], fieldText);
+    ReadText text{questionNumber, {}};
+    const TextFieldInfo textInfo = ReadTextField(input, text.span);
+    texts.push_back(text);  // room reserved before the load
     if (observer != nullptr) observer->OnTextField(questionNumber, textInfo);
     if (input.AtEnd()) {
       // A text without an answer stays in its entry but is no question.
@@ -58,10 +102,25 @@ void Load(ByteSource& source, QuestionBank& bank, int16_t& count, LoadObserver* 
   count = static_cast<int16_t>(questionNumber);
 }
 
-void LoadReportingMemory(ByteSource& source, QuestionBank& bank, int16_t& count,
+void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
+  // Everything that storing the texts needs is had before the first byte is read.
+  std::vector<ReadText> texts;
+  texts.reserve(kMaxQuestions + 1);
+  bank.textBlocks.reserve(bank.textBlocks.size() + 1);
+  BufferedReader input(file, bank.spareBlock);
+  try {
+    ReadFields(input, bank, count, texts, observer);
+  } catch (...) {
+    StoreTexts(input, texts, bank);
+    throw;
+  }
+  StoreTexts(input, texts, bank);
+}
+
+void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count,
                          LoadObserver* observer) {
   try {
-    Load(source, bank, count, observer);
+    Load(file, bank, count, observer);
   } catch (const std::bad_alloc&) {
     RaiseError(error::kOutOfStringSpace);
   }
@@ -72,20 +131,20 @@ void LoadReportingMemory(ByteSource& source, QuestionBank& bank, int16_t& count,
 void LoadQuestions(const DosFileSystem& files, std::string_view path, QuestionBank& bank,
                    int16_t& count) {
   try {
-    DosFileSource source(files, path);  // closed by its destructor on every way out
-    Load(source, bank, count, nullptr);
+    // Closed by its destructor on every way out.
+    const std::unique_ptr<DosFile> file = files.OpenForReading(path);
+    Load(*file, bank, count, nullptr);
   } catch (const std::bad_alloc&) {
     RaiseError(error::kOutOfStringSpace);
   }
 }
 
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count) {
-  LoadReportingMemory(source, bank, count, nullptr);
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count) {
+  LoadReportingMemory(file, bank, count, nullptr);
 }
 
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count,
-                       LoadObserver& observer) {
-  LoadReportingMemory(source, bank, count, &observer);
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver& observer) {
+  LoadReportingMemory(file, bank, count, &observer);
 }
 
 }  // namespace tfquiz

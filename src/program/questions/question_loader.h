@@ -10,20 +10,12 @@
 
 namespace tfquiz {
 
-// Where the loader's bytes come from (a DOS file, a host file, memory).
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Up to size bytes; 0 at the end. May raise a disk error.
-  virtual size_t Read(uint8_t* buffer, size_t size) = 0;
-};
-
 // Opens path through the DOS file service, reads it and closes it on every way out.
 // count receives the number of questions; after an error it keeps its old value.
 void LoadQuestions(const DosFileSystem& files, std::string_view path, QuestionBank& bank,
                    int16_t& count);
-// The same over any byte source.
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count);
+// The same over a file already open (a DOS file, a host file, bytes in memory).
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count);
 
 // How a field ended: what the next field begins with.
 enum class FieldEnd : uint8_t {
@@ -57,7 +49,7 @@ class LoadObserver {
     (void)questionNumber;
     (void)kind;
   }
-  // The text field of the question is read (stored in bank.texts).
+  // The text field of the question is read (in bank.texts once the load ends).
   virtual void OnTextField(int questionNumber, const TextFieldInfo& info) {
     (void)questionNumber;
     (void)info;
@@ -72,7 +64,6 @@ class LoadObserver {
 };
 
 // LoadQuestionsFrom, telling observer about every field.
-void LoadQuestionsFrom(ByteSource& source, QuestionBank& bank, int16_t& count,
-                       LoadObserver& observer);
+void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver& observer);
 
 }  // namespace tfquiz

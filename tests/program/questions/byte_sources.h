@@ -12,10 +12,11 @@
 
 namespace tfquiz::testing {
 
-class MemorySource : public ByteSource {
+class MemorySource : public DosFile {
  public:
-  explicit MemorySource(std::string_view bytes, size_t chunkBytes = SIZE_MAX)
-      : bytes_(bytes), chunkBytes_(chunkBytes) {}
+  // sizeHint: what SizeHint tells, as a host file tells its size.
+  explicit MemorySource(std::string_view bytes, size_t chunkBytes = SIZE_MAX, size_t sizeHint = 0)
+      : bytes_(bytes), chunkBytes_(chunkBytes), sizeHint_(sizeHint) {}
 
   size_t Read(uint8_t* buffer, size_t size) override {
     ++readCalls;
@@ -25,12 +26,15 @@ class MemorySource : public ByteSource {
     return count;
   }
 
+  size_t SizeHint() const override { return sizeHint_; }
+
   size_t bytesHandedOut() const { return position_; }
   int readCalls = 0;
 
  private:
   std::string bytes_;
   size_t chunkBytes_;
+  size_t sizeHint_;
   size_t position_ = 0;
 };
 

@@ -47,12 +47,26 @@ struct LoadCase {
   int16_t error = 0;                                   // run-time error expected, 0 for none
 };
 
+// How the entries of the earlier bank came to be.
+enum class Earlier : uint8_t {
+  kAssigned,  // assigned one by one: each text holds its own bytes
+  kLoaded,    // read by the loader: the texts view the block it read
+};
+
 // A bank that an earlier load has filled, so that every entry a load must not touch
 // can be seen to keep its value.
-std::unique_ptr<QuestionBank> EarlierBank() {
+std::unique_ptr<QuestionBank> EarlierBank(Earlier earlier = Earlier::kAssigned) {
   auto bank = std::make_unique<QuestionBank>();
+  if (earlier == Earlier::kLoaded) {
+    std::string file;
+    for (int number = 1; number <= kMaxQuestions; ++number) {
+      file += OldText(number) + "," + std::to_string(kOldAnswer) + "\r\n";
+    }
+    MemorySource source(file);
+    LoadQuestionsFrom(source, *bank, bank->count);
+  }
   for (int number = 1; number <= kMaxQuestions; ++number) {
-    bank->texts[number] = OldText(number);
+    if (earlier == Earlier::kAssigned) bank->texts[number] = OldText(number);
     bank->answers[number] = kOldAnswer;
   }
   bank->count = kOldCount;
@@ -237,18 +251,23 @@ const std::vector<LoadCase> kCases = {
 struct LoadCaseWithChunk {
   const LoadCase* loadCase;
   size_t chunkBytes;
+  // The file's size told ahead (so it is read into a buffer of that size) over a bank
+  // whose texts an earlier load read.
+  bool sizeKnownOverLoadedBank = false;
 };
 
 void PrintTo(const LoadCaseWithChunk& c, std::ostream* os) {
-  *os << c.loadCase->name << " in reads of " << c.chunkBytes << " bytes";
+  *os << c.loadCase->name << " in reads of " << c.chunkBytes << " bytes"
+      << (c.sizeKnownOverLoadedBank ? ", its size known, over a loaded bank" : "");
 }
 
 class LoaderTest : public ::testing::TestWithParam<LoadCaseWithChunk> {};
 
 TEST_P(LoaderTest, LoadsTheBytesAsTheMachineDoes) {
   const LoadCase& c = *GetParam().loadCase;
-  MemorySource source(c.bytes, GetParam().chunkBytes);
-  auto bank = EarlierBank();
+  const bool sizeKnown = GetParam().sizeKnownOverLoadedBank;
+  MemorySource source(c.bytes, GetParam().chunkBytes, sizeKnown ? c.bytes.size() : 0);
+  auto bank = EarlierBank(sizeKnown ? Earlier::kLoaded : Earlier::kAssigned);
   int16_t count = kOldCount;
   int16_t raised = 0;
   try {
@@ -275,17 +294,18 @@ std::vector<LoadCaseWithChunk> AllCasesInChunks() {
   for (const LoadCase& c : kCases) {
     // Chunks of 1 and 3 bytes put a buffer boundary at every place in a short fixture.
     for (const size_t chunk : {size_t{1}, size_t{3}, SIZE_MAX}) cases.push_back({&c, chunk});
+    cases.push_back({&c, SIZE_MAX, true});
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoaderTest, ::testing::ValuesIn(AllCasesInChunks()),
-                         [](const auto& testInfo) {
-                           const size_t chunk = testInfo.param.chunkBytes;
-                           return std::string(testInfo.param.loadCase->name) + "_in_" +
-                                  (chunk == SIZE_MAX ? std::string("one_read")
-                                                     : std::to_string(chunk) + "_byte_reads");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoaderTest, ::testing::ValuesIn(AllCasesInChunks()), [](const auto& testInfo) {
+      const size_t chunk = testInfo.param.chunkBytes;
+      return std::string(testInfo.param.loadCase->name) + "_in_" +
+             (chunk == SIZE_MAX ? std::string("one_read") : std::to_string(chunk) + "_byte_reads") +
+             (testInfo.param.sizeKnownOverLoadedBank ? "_size_known_over_a_loaded_bank" : "");
+    });
 
 std::string Questions(int first, int last) {
   std::string bytes;
@@ -337,6 +357,28 @@ TEST(LoaderTest, EntriesOfAnEarlierLoadStayBehindTheNewOnes) {
   EXPECT_EQ(bank->answers[3], 1);
 }
 
+TEST(LoaderTest, TextsOfEarlierLoadsOutliveTheBytesTheyWereReadInto) {
+  // Each load reads into the bytes of the one before it where it can: a text that no
+  // later load reached must not change with them.
+  auto bank = std::make_unique<QuestionBank>();
+  int16_t count = 0;
+  MemorySource first("a,1\r\nb,2\r\nc,1\r\nd,2\r\n");
+  LoadQuestionsFrom(first, *bank, count);
+  MemorySource second("x,2\r\n");
+  LoadQuestionsFrom(second, *bank, count);
+  MemorySource third("p,1\r\nq,2\r\nrrrrrrrrrrrrrrrrrrrr");
+  LoadQuestionsFrom(third, *bank, count);
+  MemorySource failing("s,1\r\n    ");
+  EXPECT_THROW(LoadQuestionsFrom(failing, *bank, count), RunTimeError);
+  MemorySource fifth("t,2\r\n");
+  LoadQuestionsFrom(fifth, *bank, count);
+  EXPECT_EQ(count, 1);
+  const std::vector<std::string> expected = {"t", "q", "rrrrrrrrrrrrrrrrrrrr", "d"};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(bank->texts[i + 1], expected[i]) << "text " << i + 1;
+  }
+}
+
 TEST(LoaderTest, NothingBehindCtrlZIsRead) {
   // The source fails if it is asked for anything after the chunk holding the 0x1A.
   FailingAfterSource source("a,1\r\n\x1A", 1, error::kDeviceIoError);
@@ -363,7 +405,7 @@ TEST(LoaderTest, DiskErrorsReachTheCallerAndLeaveTheCount) {
   }
 }
 
-class ExhaustedSource : public ByteSource {
+class ExhaustedSource : public DosFile {
  public:
   size_t Read(uint8_t*, size_t) override { throw std::bad_alloc(); }
 };
@@ -433,7 +475,7 @@ TEST(LoaderObserverTest, HearsThatTheBankIsFull) {
 }
 
 // "a,1", then tabs by the megabyte, then "2": made up as it is read.
-class LongAnswerSource : public ByteSource {
+class LongAnswerSource : public DosFile {
  public:
   explicit LongAnswerSource(size_t tabCount) : totalBytes_(tabCount + 4) {}
   size_t Read(uint8_t* buffer, size_t size) override {
@@ -547,7 +589,7 @@ TEST(SampleQuestionFileTest, HoldsTrueAndFalseStatementsThatFitTheScreen) {
   int falseCount = 0;
   int withComma = 0;
   for (int number = 1; number <= count; ++number) {
-    const std::string& text = bank->texts[number];
+    const std::string_view text = bank->texts[number];
     EXPECT_FALSE(text.empty()) << number;
     EXPECT_LE(text.size(), 238u) << number;
     EXPECT_EQ(text.find_first_of("\r\n\t"), std::string::npos) << number;
@@ -585,7 +627,7 @@ Snapshot LoadInReadsOf(const std::string& bytes, size_t chunkBytes) {
     snapshot.error = failure.number();
   }
   for (int number = 1; number <= 4; ++number) {
-    snapshot.texts.push_back(bank->texts[number]);
+    snapshot.texts.emplace_back(bank->texts[number]);
     snapshot.answers.push_back(bank->answers[number]);
   }
   return snapshot;
