@@ -18,6 +18,7 @@
 #include "host/audio/beeper_clock.h"
 #include "host/audio/sound_event_ring.h"
 #include "host/audio/square_wave_renderer.h"
+#include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
 
 namespace tfquiz {

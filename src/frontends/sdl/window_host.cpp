@@ -16,6 +16,7 @@
 #include "frontends/sdl/screenshot.h"
 #include "frontends/sdl/window_icon.h"
 #include "host/audio/beeper_clock.h"
+#include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
 #include "host/text/typed_keys.h"

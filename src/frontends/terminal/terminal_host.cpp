@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "frontends/terminal/character_width.h"
+#include "host/clock/host_clock.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 #include "machine/time_of_day.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/audio/beeper_clock.h"
+#include "host/clock/host_clock.h"
 
 namespace tfquiz {
 namespace {

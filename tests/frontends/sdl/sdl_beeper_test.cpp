@@ -18,6 +18,7 @@
 
 #include "host/audio/beeper_clock.h"
 #include "host/audio/waveform_analysis.h"
+#include "host/clock/host_clock.h"
 #include "support/temporary_directory.h"
 
 namespace tfquiz::testing {

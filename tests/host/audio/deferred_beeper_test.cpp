@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/audio/beeper_clock.h"
+#include "host/clock/host_clock.h"
 
 namespace tfquiz::testing {
 namespace {
