@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/run_program.h"
+#include "frontends/web/page_beeper.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"
@@ -46,7 +48,7 @@ int Run(const std::vector<std::string>& arguments) {
 
   WebHost host(*glyphs);
   Machine machine(host);
-  host.Attach(machine);
+  host.AttachSound(std::make_unique<PageBeeper>(), page::LocalTimeOfDayCentiseconds());
   const HostFileSystem files;  // C: with the question directory as its current directory
   try {
     return RunProgram(machine, *glyphs, files, environment);

@@ -147,7 +147,7 @@ TEST(BeeperClock, EveryEntryTheProgramQueuesIsRenderedWhole) {
       TimeNs fromNs = clock.RenderFrom(nextCallbackNs, renderer.PositionNs());
       ASSERT_EQ(fromNs, renderer.PositionNs()) << "no stall, nothing skipped";
       std::vector<int16_t> buffer(kBufferSamples);
-      renderer.Render(queue.AppendedSince(0), buffer.data(), buffer.size());
+      renderer.Render(SoundQueueReader().Unread(queue), buffer.data(), buffer.size());
       output.insert(output.end(), buffer.begin(), buffer.end());
       clock.Rendered(nextCallbackNs, renderer.PositionNs());
       ++callbacks;
