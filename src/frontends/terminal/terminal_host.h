@@ -3,7 +3,6 @@
 // input and the signal pipe, keys are decoded into the keyboard queue, and a frame is
 // presented when the display changed, at most 60 times a second.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
