@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up and runs every test: a warnings-as-errors build with its tests, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target
-# for a bounded time.
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the audio tests under
+# ThreadSanitizer, and each fuzz target for a bounded time.
 set -eu
 cd "$(dirname "$0")"
 jobs="$(nproc)"
@@ -22,6 +22,14 @@ tools/setup.sh --for-tests build-sanitize -DTF_SANITIZE=ON -DTF_BENCH=OFF -DCMAK
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The audio callback and the program's thread under ThreadSanitizer: only the tests of
+# the beeper's clock, ring, renderer and SDL output are built and run.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+  -DTF_WERROR=ON -DTF_TSAN=ON -DTF_BENCH=OFF >/dev/null
+cmake --build build-tsan --target host_tests sdl_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+  -R '^(BeeperClock|SoundEventRing|DeferredBeeper|SquareWaveRenderer|SdlBeeper)[A-Za-z]*\.'
 
 # With coverage, so that fuzz/check-limits can show that the runs reached every limit
 # of the loader and the number reader.

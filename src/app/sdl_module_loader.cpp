@@ -58,10 +58,9 @@ int RunInWindowThroughModule(const WindowSettings& settings, const GlyphSource& 
   return module->runInWindow(settings, glyphs, runProgram);
 }
 
-std::unique_ptr<BeeperAudio> OpenBeeperThroughModule(SoundQueue& queue, bool mute,
-                                                     std::ostream& warnings) {
+std::unique_ptr<BeeperAudio> OpenBeeperThroughModule(bool mute, std::ostream& warnings) {
   return OpenDeferredBeeper(
-      mute, [&queue, &warnings](TimeNs originMonotonicNs) -> std::unique_ptr<BeeperAudio> {
+      mute, [&warnings](TimeNs originMonotonicNs) -> std::unique_ptr<BeeperAudio> {
         std::string whyNot;
         const SdlModule* module = LoadSdlModule(whyNot);
         if (!module) {
@@ -71,7 +70,7 @@ std::unique_ptr<BeeperAudio> OpenBeeperThroughModule(SoundQueue& queue, bool mut
         }
         BeeperSettings settings;
         settings.clockOriginMonotonicNs = originMonotonicNs;
-        return module->openBeeper(queue, settings, warnings);
+        return module->openBeeper(settings, warnings);
       });
 }
 

@@ -20,7 +20,6 @@ int RunInWindowThroughModule(const WindowSettings& settings, const GlyphSource& 
 // As BeeperAudio::Open, loading the module only once the sound is to be heard: a
 // muted run never loads it unless unmuted. Without the module the run goes silent
 // with a warning, as without a sound device.
-std::unique_ptr<BeeperAudio> OpenBeeperThroughModule(SoundQueue& queue, bool mute,
-                                                     std::ostream& warnings);
+std::unique_ptr<BeeperAudio> OpenBeeperThroughModule(bool mute, std::ostream& warnings);
 
 }  // namespace tfquiz

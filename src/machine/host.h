@@ -1,6 +1,8 @@
 #pragma once
-// The one outlet of the machine to its front end: the clock, waiting for input until
-// a deadline, and presenting frames.
+// The one outlet of the machine to its front end: the clock and the time of day, the
+// sound queue's new entries, waiting for input until a deadline, and presenting frames.
+// Every front end's host gives the clock and the sound the same way, through one
+// output (host/audio/beeper_host.h).
 
 #include <cstdint>
 
@@ -9,6 +11,7 @@
 namespace tfquiz {
 
 class Machine;
+class SoundQueue;
 
 // Why the program waits: for a key press, for room or silence in the sound queue, or
 // for a moment to pass. The harness presses keys only while the program waits for one.
@@ -25,8 +28,8 @@ class Host {
   // something else needs the program; it may return early, callers loop. Presents a
   // frame when the display changed.
   virtual void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) = 0;
-  // The sound queue got new entries (the audio output may want to wake up).
-  virtual void SoundQueued() {}
+  // The sound queue got new entries: the host hands them to what plays them.
+  virtual void SoundQueued(const SoundQueue& queue) { (void)queue; }
   // Asked between the pieces of a long read, where the program does not wait: throws
   // ProgramExit when the user (a closed window) or a signal has asked it to end.
   virtual void CheckForExit() {}

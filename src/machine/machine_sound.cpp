@@ -74,7 +74,7 @@ void Machine::QueueSound(double frequencyHz, TimeNs soundingNs, TimeNs lengthNs,
   while (sound.Full(Now())) WaitUntil(sound.NextStartAfter(Now()), WaitReason::Sound);
   sound.Forget(Now());
   sound.Append(Now(), frequencyHz, soundingNs, lengthNs, kind);
-  host().SoundQueued();
+  host().SoundQueued(sound);
 }
 
 void Machine::WaitForSoundToEnd() {

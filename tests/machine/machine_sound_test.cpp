@@ -15,8 +15,6 @@
 namespace tfquiz {
 namespace {
 
-constexpr TimeNs kBeginningOfTime = std::numeric_limits<TimeNs>::min();
-
 // Remembers every wait, so that a test can tell a sleep until a known moment from a
 // loop that spins.
 class RecordingHost : public testing::TestHost {
@@ -31,7 +29,10 @@ class RecordingHost : public testing::TestHost {
     waits.push_back({Now(), deadlineNs, reason});
     TestHost::Pump(machine, deadlineNs, reason);
   }
-  void SoundQueued() override { ++soundQueuedCount; }
+  void SoundQueued(const SoundQueue& queue) override {
+    TestHost::SoundQueued(queue);
+    ++soundQueuedCount;
+  }
 
   std::vector<Wait> waits;
   int soundQueuedCount = 0;
@@ -39,7 +40,7 @@ class RecordingHost : public testing::TestHost {
 
 class MachineSound : public ::testing::Test {
  protected:
-  MachineSound() { machine.sound.EnableLog(true); }
+  MachineSound() { host.KeepSoundLog(true); }
 
   double NowSeconds() const { return NsToSeconds(host.Now()); }
   void SetNowSeconds(double seconds) { host.SetNow(SecondsToNs(seconds)); }
@@ -85,13 +86,13 @@ void ExpectSounds(const std::vector<SoundEvent>& log, const std::vector<Expected
 TEST_F(MachineSound, ForegroundIsTheModeBeforeAnyMB) {
   machine.PlayMusic("O4E4C2");
   EXPECT_DOUBLE_EQ(NowSeconds(), 1.5);
-  ExpectSounds(machine.sound.TakeLog(), {{0, 1318.510, 0.4375, 0.5}, {0.5, 1046.502, 0.875, 1.0}});
+  ExpectSounds(host.TakeSoundLog(), {{0, 1318.510, 0.4375, 0.5}, {0.5, 1046.502, 0.875, 1.0}});
   ExpectOnlySleeps();
 }
 
 TEST_F(MachineSound, BackgroundReturnsAtOnce) {
   machine.PlayMusic("MBT120L4O3");
-  EXPECT_TRUE(machine.sound.TakeLog().empty());
+  EXPECT_TRUE(host.TakeSoundLog().empty());
   machine.PlayMusic("O4E4C2");
   EXPECT_EQ(host.Now(), 0);
   EXPECT_TRUE(host.waits.empty());
@@ -123,7 +124,7 @@ TEST_F(MachineSound, SettingsStartAt120QuarterNotesOctave4AndPersist) {
   machine.PlayMusic("T60L2O2");
   machine.PlayMusic("A");
   machine.PlayMusic("A8");
-  ExpectSounds(machine.sound.TakeLog(),
+  ExpectSounds(host.TakeSoundLog(),
                {{0, 1760, 0.4375, 0.5}, {0.5, 440, 1.75, 2.0}, {2.5, 440, 0.4375, 0.5}});
 }
 
@@ -132,19 +133,19 @@ TEST_F(MachineSound, EachTuneOfTheProgramSetsItsOwnOctaveAndLengths) {
   machine.PlayMusic("O1C2");
   machine.PlayMusic("O4E4C2");
   machine.PlayMusic("O4L16GFEDC2");
-  ExpectSounds(machine.sound.TakeLog(), {{0.0, 130.813, 0.875, 1.0},
-                                         {1.0, 1318.510, 0.4375, 0.5},
-                                         {1.5, 1046.502, 0.875, 1.0},
-                                         {2.5, 1567.982, 0.109375, 0.125},
-                                         {2.625, 1396.913, 0.109375, 0.125},
-                                         {2.75, 1318.510, 0.109375, 0.125},
-                                         {2.875, 1174.659, 0.109375, 0.125},
-                                         {3.0, 1046.502, 0.875, 1.0}});
+  ExpectSounds(host.TakeSoundLog(), {{0.0, 130.813, 0.875, 1.0},
+                                     {1.0, 1318.510, 0.4375, 0.5},
+                                     {1.5, 1046.502, 0.875, 1.0},
+                                     {2.5, 1567.982, 0.109375, 0.125},
+                                     {2.625, 1396.913, 0.109375, 0.125},
+                                     {2.75, 1318.510, 0.109375, 0.125},
+                                     {2.875, 1174.659, 0.109375, 0.125},
+                                     {3.0, 1046.502, 0.875, 1.0}});
 }
 
 TEST_F(MachineSound, RestsAreQueuedSilent) {
   machine.PlayMusic("MBR8A");
-  std::vector<SoundEvent> log = machine.sound.TakeLog();
+  std::vector<SoundEvent> log = host.TakeSoundLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].kind, SoundKind::Rest);
   EXPECT_EQ(log[0].frequencyHz, 0);
@@ -159,12 +160,12 @@ class BadMusicLeavesStateAlone : public MachineSound,
 TEST_P(BadMusicLeavesStateAlone, NothingQueuedNothingChanged) {
   machine.PlayMusic("MBT60L2O2");
   ExpectError5([&] { machine.PlayMusic(GetParam()); });
-  EXPECT_TRUE(machine.sound.TakeLog().empty());
+  EXPECT_TRUE(host.TakeSoundLog().empty());
   EXPECT_EQ(host.soundQueuedCount, 0);
   // Still background, still tempo 60, half notes, octave 2.
   machine.PlayMusic("A");
   EXPECT_EQ(host.Now(), 0);
-  ExpectSounds(machine.sound.TakeLog(), {{0, 440, 1.75, 2.0}});
+  ExpectSounds(host.TakeSoundLog(), {{0, 440, 1.75, 2.0}});
 }
 
 INSTANTIATE_TEST_SUITE_P(MachineSound, BadMusicLeavesStateAlone,
@@ -228,7 +229,7 @@ TEST_F(MachineSound, BeepWaitsForTheQueueThenSoundsATenthOfASecond) {
   machine.PlayMusic("MBO4E4C2");
   machine.Beep();
   EXPECT_DOUBLE_EQ(NowSeconds(), 1.6);
-  std::vector<SoundEvent> log = machine.sound.TakeLog();
+  std::vector<SoundEvent> log = host.TakeSoundLog();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[2].kind, SoundKind::WarningBeep);
   ExpectSounds({log[2]}, {{1.5, 2000, 0.1, 0.1}});
@@ -239,7 +240,7 @@ TEST_F(MachineSound, BeepOnAQuietQueueStartsAtOnce) {
   SetNowSeconds(7);
   machine.Beep();
   EXPECT_DOUBLE_EQ(NowSeconds(), 7.1);
-  ExpectSounds(machine.sound.TakeLog(), {{7, 2000, 0.1, 0.1}});
+  ExpectSounds(host.TakeSoundLog(), {{7, 2000, 0.1, 0.1}});
 }
 
 // Durations in clock ticks of 1/18.2 s become whole steps of the 600 Hz sound timer.
@@ -254,7 +255,7 @@ TEST_P(ToneLength, WholeStepsOfTheSoundTimer) {
   const ToneLengthCase& c = GetParam();
   machine.PlayMusic("MB");
   machine.Tone(440, c.durationTicks);
-  std::vector<SoundEvent> log = machine.sound.TakeLog();
+  std::vector<SoundEvent> log = host.TakeSoundLog();
   ASSERT_EQ(log.size(), 1u);
   TimeNs expectedNs = std::llround(c.steps * 1e9 / 600);
   EXPECT_EQ(log[0].lengthNs, expectedNs) << c.durationTicks << " ticks";
@@ -273,7 +274,7 @@ TEST_F(MachineSound, DurationsOfWholeStepsLoseNoStepToRounding) {
   machine.PlayMusic("MB");
   for (int steps = 1; steps <= 3000; ++steps) {
     machine.Tone(440, steps * 18.2 / 600);
-    std::vector<SoundEvent> log = machine.sound.TakeLog();
+    std::vector<SoundEvent> log = host.TakeSoundLog();
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log[0].lengthNs, std::llround(steps * 1e9 / 600)) << steps << " steps";
     machine.sound.Forget(kNoDeadline);
@@ -291,7 +292,7 @@ class BadTone : public MachineSound, public ::testing::WithParamInterface<BadTon
 TEST_P(BadTone, RaisesError5AndQueuesNothing) {
   const BadToneCase& c = GetParam();
   ExpectError5([&] { machine.Tone(c.frequencyHz, c.durationTicks); });
-  EXPECT_TRUE(machine.sound.TakeLog().empty());
+  EXPECT_TRUE(host.TakeSoundLog().empty());
   EXPECT_EQ(host.Now(), 0);
 }
 
@@ -306,7 +307,7 @@ TEST_F(MachineSound, ToneRangeEdgesAreAccepted) {
   machine.PlayMusic("MB");
   machine.Tone(38, 0);
   machine.Tone(65535, 65535);
-  EXPECT_EQ(machine.sound.TakeLog().size(), 2u);
+  EXPECT_EQ(host.TakeSoundLog().size(), 2u);
 }
 
 // The closing sweep of the title screen: 1000 one-step tones queued back to back.
@@ -315,7 +316,7 @@ TEST_F(MachineSound, TitleSweepPlaysForOneThousandSteps) {
   for (int n = 20; n >= 1; --n) {
     for (int m = 50; m >= 1; --m) machine.Tone(50 * n + m, 0.0405);
   }
-  std::vector<SoundEvent> log = machine.sound.TakeLog();
+  std::vector<SoundEvent> log = host.TakeSoundLog();
   ASSERT_EQ(log.size(), 1000u);
   for (size_t i = 0; i < log.size(); ++i) {
     ASSERT_EQ(log[i].frequencyHz, 1050.0 - static_cast<double>(i)) << "tone " << i;
@@ -335,13 +336,12 @@ TEST_F(MachineSound, TitleSweepPlaysForOneThousandSteps) {
 
 TEST_F(MachineSound, QueueStaysSmallOverALongRun) {
   machine.PlayMusic("MB");
-  machine.sound.EnableLog(false);
+  host.KeepSoundLog(false);
   size_t mostStored = 0;
   for (int i = 0; i < 100'000; ++i) {
     machine.Tone(1000 + i % 50, 0.0405);
     if (i % 100 == 0) {
-      mostStored =
-          std::max(mostStored, machine.sound.EventsBetween(kBeginningOfTime, kNoDeadline).size());
+      mostStored = std::max(mostStored, SoundQueueReader().Unread(machine.sound).size());
     }
   }
   EXPECT_LE(mostStored, static_cast<size_t>(SoundQueue::kCapacity + 2));

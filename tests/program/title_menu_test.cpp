@@ -125,7 +125,7 @@ TEST_F(TitleMenuTest, ScreenTextColoursAndCursorBeforeTheChoice) {
 
 TEST_F(TitleMenuTest, ClosingEffectStepsTheControllerWith1000FallingTones) {
   machine.ports.EnableLog(true);
-  machine.sound.EnableLog(true);
+  host.KeepSoundLog(true);
   EXPECT_EQ(Choose({"1"}), 1);
   std::vector<int> csrform;
   std::vector<PortAccess> log = machine.ports.TakeLog();
@@ -137,7 +137,7 @@ TEST_F(TitleMenuTest, ClosingEffectStepsTheControllerWith1000FallingTones) {
   std::vector<int> expected = {20};
   for (int n = 20; n >= 1; --n) expected.push_back(n);
   EXPECT_EQ(csrform, expected);
-  std::vector<SoundEvent> tones = machine.sound.TakeLog();
+  std::vector<SoundEvent> tones = host.TakeSoundLog();
   ASSERT_EQ(tones.size(), 1000u);
   for (size_t i = 0; i < tones.size(); ++i)
     EXPECT_EQ(tones[i].frequencyHz, 1050.0 - static_cast<double>(i));

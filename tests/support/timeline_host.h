@@ -22,11 +22,11 @@ struct TimelineEntry {
 
 class TimelineHost : public TestHost {
  public:
-  // Turns the machine's logs on; call before the program runs.
+  // Turns the logs on; call before the program runs.
   void Record(Machine& machine) {
     machine_ = &machine;
     machine.ports.EnableLog(true);
-    machine.sound.EnableLog(true);
+    KeepSoundLog(true);
   }
 
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override {
@@ -36,7 +36,10 @@ class TimelineHost : public TestHost {
     }
     TestHost::Pump(machine, deadlineNs, reason);
   }
-  void SoundQueued() override { Collect(); }
+  void SoundQueued(const SoundQueue& queue) override {
+    TestHost::SoundQueued(queue);
+    Collect();
+  }
 
   // Takes in what the logs hold; call once more after the program's last step.
   void Collect() {
@@ -44,7 +47,7 @@ class TimelineHost : public TestHost {
     for (const PortAccess& access : machine_->ports.TakeLog()) {
       timeline.push_back({TimelineEntry::Kind::Port, Now(), access, {}, {}});
     }
-    for (const SoundEvent& sound : machine_->sound.TakeLog()) {
+    for (const SoundEvent& sound : TakeSoundLog()) {
       timeline.push_back({TimelineEntry::Kind::Sound, Now(), {}, sound, {}});
     }
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/run_program.h"
 #include "frontends/web/dos_safe_name.h"
+#include "frontends/web/page_beeper.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/web_host.h"
 #include "host/dos/command_tail.h"
@@ -48,7 +50,7 @@ int Run(const std::vector<std::string>& arguments) {
 
   WebHost host(*glyphs);
   Machine machine(host);
-  host.Attach(machine);
+  host.AttachSound(std::make_unique<PageBeeper>(), page::LocalTimeOfDayCentiseconds());
   const HostFileSystem files;  // C: with the question directory as its current directory
   try {
     int status = RunProgram(machine, *glyphs, files, environment);

@@ -24,16 +24,18 @@ std::string Format(const char* format, auto... values) {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptItem> items, std::ostream& out,
                            int32_t startTimeOfDayCs, const GlyphSource& glyphs)
-    : VirtualClockHost(startTimeOfDayCs), items_(std::move(items)), out_(out), glyphs_(glyphs) {}
+    : VirtualClockHost(startTimeOfDayCs), items_(std::move(items)), out_(out), glyphs_(glyphs) {
+  KeepSoundLog(Wants(ScriptItem::Kind::Sound));
+}
+
+bool HeadlessHost::Wants(ScriptItem::Kind kind) const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [kind](const ScriptItem& item) { return item.kind == kind; });
+}
 
 void HeadlessHost::Attach(Machine& machine) {
-  // The logs grow with the run, so they are kept only when a dump will read them.
-  auto wants = [this](ScriptItem::Kind kind) {
-    return std::any_of(items_.begin(), items_.end(),
-                       [kind](const ScriptItem& item) { return item.kind == kind; });
-  };
-  machine.sound.EnableLog(wants(ScriptItem::Kind::Sound));
-  machine.ports.EnableLog(wants(ScriptItem::Kind::Ports));
+  // The log grows with the run, so it is kept only when a dump will read it.
+  machine.ports.EnableLog(Wants(ScriptItem::Kind::Ports));
 }
 
 void HeadlessHost::DumpHeader(const char* name) {
@@ -52,7 +54,7 @@ void HeadlessHost::Dump(Machine& machine, const ScriptItem& item) {
       break;
     case ScriptItem::Kind::Sound:
       DumpHeader("sound");
-      for (const SoundEvent& event : machine.sound.TakeLog()) {
+      for (const SoundEvent& event : TakeSoundLog()) {
         out_ << Format("%.4f %.1f %.4f %.4f\n", NsToSeconds(event.startNs), event.frequencyHz,
                        NsToSeconds(event.soundingNs), NsToSeconds(event.lengthNs));
       }

@@ -18,10 +18,12 @@ class HeadlessHost final : public VirtualClockHost {
   HeadlessHost(std::vector<ScriptItem> items, std::ostream& out, int32_t startTimeOfDayCs,
                const GlyphSource& glyphs);
 
-  // Turns on the logs that the script's dumps read; call once the machine exists.
+  // Turns on the port log if the script's dumps read it; call once the machine exists.
+  // (The sound log is the host's own, kept from the start when they read it.)
   void Attach(Machine& machine);
 
  private:
+  bool Wants(ScriptItem::Kind kind) const;
   void KeyWait(Machine& machine, TimeNs deadlineNs) override;
   void Dump(Machine& machine, const ScriptItem& item);
   void DumpHeader(const char* name);

@@ -1,13 +1,30 @@
 #include "frontends/headless/virtual_clock_host.h"
 
 #include <algorithm>
-
-#include "machine/time_of_day.h"
+#include <memory>
 
 namespace tfquiz {
 
-int32_t VirtualClockHost::TimeOfDayCentiseconds() const {
-  return TimeOfDayAfter(startTimeOfDayCs_, nowNs_);
+VirtualClockHost::VirtualClockHost(int32_t startTimeOfDayCs) {
+  auto clock = std::make_unique<VirtualClock>();
+  clock_ = clock.get();
+  AttachSound(std::move(clock), startTimeOfDayCs);
+}
+
+void VirtualClockHost::VirtualClock::SoundQueued(const SoundQueue& queue) {
+  std::span<const SoundEvent> queued = reader.TakeAll(queue);
+  if (keepLog) log.insert(log.end(), queued.begin(), queued.end());
+}
+
+void VirtualClockHost::KeepSoundLog(bool keep) {
+  clock_->keepLog = keep;
+  if (!keep) clock_->log.clear();
+}
+
+std::vector<SoundEvent> VirtualClockHost::TakeSoundLog() {
+  std::vector<SoundEvent> taken;
+  taken.swap(clock_->log);
+  return taken;
 }
 
 void VirtualClockHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
@@ -19,7 +36,7 @@ void VirtualClockHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reas
 }
 
 void VirtualClockHost::PassTimeUntil(TimeNs timeNs) {
-  if (timeNs != kNoDeadline) nowNs_ = std::max(nowNs_, timeNs);
+  if (timeNs != kNoDeadline) clock_->nowNs = std::max(clock_->nowNs, timeNs);
 }
 
 }  // namespace tfquiz

@@ -18,6 +18,7 @@
 #include "host/audio/beeper_clock.h"
 #include "host/audio/sound_event_ring.h"
 #include "host/audio/square_wave_renderer.h"
+#include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
 
 namespace tfquiz {
@@ -49,9 +50,8 @@ bool DriverIs(std::string_view name) {
 
 class SdlBeeper : public BeeperAudio {
  public:
-  SdlBeeper(SoundQueue& queue, const BeeperSettings& settings, std::ostream& warnings)
-      : queue_(queue),
-        settings_(settings),
+  SdlBeeper(const BeeperSettings& settings, std::ostream& warnings)
+      : settings_(settings),
         warnings_(warnings),
         clock_(settings.clockOriginMonotonicNs.value_or(MonotonicNs())) {}
   SdlBeeper(const SdlBeeper&) = delete;
@@ -74,7 +74,8 @@ class SdlBeeper : public BeeperAudio {
 
   TimeNs Now() const override { return clock_.Now(MonotonicNs()); }
 
-  void SoundQueued() override {
+  void SoundQueued(const SoundQueue& queue) override {
+    queue_ = &queue;
     if (device_ == 0 && resting_) {
       resting_ = false;
       if (StartSubsystem()) OpenDevice();
@@ -84,7 +85,7 @@ class SdlBeeper : public BeeperAudio {
 
   TimeNs RestFromNs() const override {
     if (device_ == 0 || !mayRest_) return kNoDeadline;
-    return queue_.EndNs() + settings_.restAfterNs;
+    return (queue_ ? queue_->EndNs() : 0) + settings_.restAfterNs;
   }
 
   void SetMuted(bool muted) override {
@@ -152,7 +153,7 @@ class SdlBeeper : public BeeperAudio {
     renderer_->MoveTo(clock_.Start(MonotonicNs()));
     ring_.Clear();
     playingCount_ = 0;
-    handedOver_ = 0;
+    handedOver_.StartOver();
     HandOverQueued();
     SDL_PauseAudioDevice(device_, 0);
   }
@@ -183,11 +184,13 @@ class SdlBeeper : public BeeperAudio {
   // The program's side: pushes the entries queued since the last hand-over, as many as
   // the ring takes (the rest at the next).
   void HandOverQueued() {
-    if (device_ == 0) return;
-    for (const SoundEvent& event : queue_.AppendedSince(handedOver_)) {
+    if (device_ == 0 || !queue_) return;
+    size_t pushed = 0;
+    for (const SoundEvent& event : handedOver_.Unread(*queue_)) {
       if (!ring_.Push(event)) break;
-      ++handedOver_;
+      ++pushed;
     }
+    handedOver_.Take(*queue_, pushed);
   }
 
   // The callback's side: takes what the ring holds into its own store, after dropping
@@ -217,13 +220,13 @@ class SdlBeeper : public BeeperAudio {
     if (self.muted_) std::memset(stream, 0, static_cast<size_t>(byteCount));
   }
 
-  SoundQueue& queue_;
+  const SoundQueue* queue_ = nullptr;  // the machine's, once it has queued
   BeeperSettings settings_;
   std::ostream& warnings_;
   mutable BeeperClock clock_;
   std::optional<SquareWaveRenderer> renderer_;  // touched by the callback while a device is open
   SoundEventRing ring_;
-  uint64_t handedOver_ = 0;  // entries of the queue pushed into the ring
+  SoundQueueReader handedOver_;  // up to the entries pushed into the ring
   // The callback's own: what it plays, in the order queued.
   std::array<SoundEvent, SoundEventRing::kCapacity> playing_{};
   size_t playingCount_ = 0;
@@ -237,18 +240,16 @@ class SdlBeeper : public BeeperAudio {
 
 }  // namespace
 
-std::unique_ptr<BeeperAudio> OpenSdlBeeper(SoundQueue& queue, const BeeperSettings& settings,
-                                           std::ostream& warnings) {
-  auto beeper = std::make_unique<SdlBeeper>(queue, settings, warnings);
+std::unique_ptr<BeeperAudio> OpenSdlBeeper(const BeeperSettings& settings, std::ostream& warnings) {
+  auto beeper = std::make_unique<SdlBeeper>(settings, warnings);
   beeper->Start();
   return beeper;
 }
 
-std::unique_ptr<BeeperAudio> BeeperAudio::Open(SoundQueue& queue, bool mute,
-                                               std::ostream& warnings) {
+std::unique_ptr<BeeperAudio> BeeperAudio::Open(bool mute, std::ostream& warnings) {
   BeeperSettings settings;
   settings.mute = mute;
-  return OpenSdlBeeper(queue, settings, warnings);
+  return OpenSdlBeeper(settings, warnings);
 }
 
 }  // namespace tfquiz

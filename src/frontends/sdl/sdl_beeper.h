@@ -22,7 +22,6 @@ struct BeeperSettings {
   std::optional<TimeNs> clockOriginMonotonicNs;
 };
 
-std::unique_ptr<BeeperAudio> OpenSdlBeeper(SoundQueue& queue, const BeeperSettings& settings,
-                                           std::ostream& warnings);
+std::unique_ptr<BeeperAudio> OpenSdlBeeper(const BeeperSettings& settings, std::ostream& warnings);
 
 }  // namespace tfquiz

@@ -15,7 +15,7 @@ namespace tfquiz {
 struct SdlModule {
   int (*runInWindow)(const WindowSettings& settings, const GlyphSource& glyphs,
                      const std::function<int(Machine&)>& runProgram);
-  std::unique_ptr<BeeperAudio> (*openBeeper)(SoundQueue& queue, const BeeperSettings& settings,
+  std::unique_ptr<BeeperAudio> (*openBeeper)(const BeeperSettings& settings,
                                              std::ostream& warnings);
 };
 

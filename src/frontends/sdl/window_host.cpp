@@ -15,14 +15,14 @@
 #include "frontends/sdl/picture_overlay.h"
 #include "frontends/sdl/screenshot.h"
 #include "frontends/sdl/window_icon.h"
-#include "host/audio/beeper_clock.h"
+#include "host/audio/deferred_beeper.h"
+#include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
 #include "host/text/host_text.h"
 #include "host/text/typed_keys.h"
 #include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
-#include "machine/time_of_day.h"
 
 namespace tfquiz {
 namespace {
@@ -162,13 +162,13 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                                    SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
   if (!texture_) Unavailable("cannot draw in the window");
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-  muted_ = settings.mute;
+
+  // The window's own clock until the front end attaches the sound device.
+  AttachSound(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds());
 
   exitRequestEvent_ = SDL_RegisterEvents(1);
   if (exitRequestEvent_ == static_cast<Uint32>(-1)) Unavailable("no event for the window");
 
-  startMonotonicNs_ = MonotonicNs();
-  startTimeOfDayCs_ = LocalTimeOfDayCentiseconds();
   // Single keys until the program reads a line.
   SDL_StopTextInput();
   // The program has no use for the mouse nor for keys let go: they need not wake it.
@@ -181,7 +181,11 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   Present();
 }
 
-WindowHost::~WindowHost() { SDL_StopTextInput(); }
+WindowHost::~WindowHost() {
+  // The sound device closes while SDL, which the window quits, is still there.
+  ReleaseSound();
+  SDL_StopTextInput();
+}
 
 void WindowHost::OpenInFit() {
   // As large as the screen allows at the picture's aspect.
@@ -233,18 +237,6 @@ void WindowHost::CheckForExit() {
     if (x11_ && events[i].syswm.msg && x11_->DestroyedBy(*events[i].syswm.msg))
       throw ProgramExit{exit_status::kQuit};
   }
-}
-
-TimeNs WindowHost::Now() const {
-  return audio_ ? audio_->Now() : MonotonicNs() - startMonotonicNs_;
-}
-
-int32_t WindowHost::TimeOfDayCentiseconds() const {
-  return TimeOfDayAfter(startTimeOfDayCs_, Now());
-}
-
-void WindowHost::SoundQueued() {
-  if (audio_) audio_->SoundQueued();
 }
 
 void WindowHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
@@ -301,7 +293,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
           if (!event.key.repeat) SaveScreenshotOfDisplay(machine);
           return false;
         case WindowKeyAction::ToggleMute:
-          if (!event.key.repeat) ToggleMute();
+          if (!event.key.repeat) ToggleSound();
           return false;
         case WindowKeyAction::None:
           break;
@@ -349,7 +341,7 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   // Turns of a phase that nothing on screen follows do not wake the program.
   wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(nowNs, machine.text.anyCellBlinks(),
                                                                machine.text.cursorShown()));
-  if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));
+  wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
   if (!notice_.empty()) {
@@ -563,11 +555,7 @@ void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
   messages_.flush();
 }
 
-void WindowHost::ToggleMute() {
-  muted_ = !muted_;
-  if (audio_) audio_->SetMuted(muted_);
-  ShowNotice(muted_ ? "sound off" : "sound on");
-}
+void WindowHost::ToggleSound() { ShowNotice(ToggleMute() ? "sound off" : "sound on"); }
 
 void WindowHost::ShowNotice(const std::string& text) {
   notice_ = text;

@@ -15,15 +15,14 @@
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/sdl/x11_error_tolerance.h"
 #include "frontends/sdl/x11_window.h"
-#include "host/audio/beeper_audio.h"
+#include "host/audio/beeper_host.h"
 #include "machine/font/glyph_source.h"
-#include "machine/host.h"
 #include "machine/screen/display_composer.h"
 #include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 
-class WindowHost : public Host {
+class WindowHost : public BeeperHost {
  public:
   // Opens the window, titled 真偽チャンプ; throws WindowUnavailable when it cannot.
   WindowHost(const WindowSettings& settings, const GlyphSource& glyphs, std::ostream& messages);
@@ -31,15 +30,10 @@ class WindowHost : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // The beeper's clock becomes the machine clock (nullptr: the window's own).
-  void UseAudio(BeeperAudio* audio) { audio_ = audio; }
   // Ends the program with exitStatus at its next wait. Safe from any thread.
   void RequestExit(int exitStatus);
 
-  TimeNs Now() const override;
-  int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
-  void SoundQueued() override;
   // A close of the window, or an exit request, while the program reads.
   void CheckForExit() override;
   // Text input, and so the input method, is on only while a line is read.
@@ -102,7 +96,8 @@ class WindowHost : public Host {
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen();
   void SaveScreenshotOfDisplay(Machine& machine);
-  void ToggleMute();
+  // F9: the sound off or on, with a notice.
+  void ToggleSound();
   // Shows a line of the window's own over the picture for a moment.
   void ShowNotice(const std::string& text);
 
@@ -123,10 +118,6 @@ class WindowHost : public Host {
   TimeNs exitCheckedMonotonicNs_ = 0;
   bool presentsOnVerticalSync_ = false;
   TimeNs framePeriodNs_ = 0;
-
-  BeeperAudio* audio_ = nullptr;
-  TimeNs startMonotonicNs_ = 0;
-  int32_t startTimeOfDayCs_ = 0;
 
   Frame frame_;
   Frame overlaid_;       // frame_ with the overlays
@@ -149,7 +140,6 @@ class WindowHost : public Host {
   uint64_t overlayGeneration_ = 0;
   bool fullscreenByHand_ = false;  // without a window manager, by moving the window
   SDL_Rect windowedBounds_{};
-  bool muted_ = false;
 };
 
 }  // namespace tfquiz

@@ -12,6 +12,7 @@
 #include "frontends/terminal/terminal_probe.h"
 #include "frontends/terminal/terminal_session.h"
 #include "host/audio/beeper_audio.h"
+#include "host/clock/host_clock.h"
 
 namespace tfquiz {
 
@@ -45,20 +46,13 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   }
   const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
 
-  // Torn down in the reverse order: the terminal is given back first, then the sound
-  // stops (the machine's queue feeds its callback), then the machine goes.
-  BeeperAudio* audioOutput = nullptr;
-  TerminalHost host(
-      depth, [&audioOutput] { return audioOutput ? audioOutput->Now() : 0; },
-      [&audioOutput] {
-        if (audioOutput) audioOutput->SoundQueued();
-      });
+  // Torn down in the reverse order: the terminal is given back first, then the host
+  // with its sound output.
+  TerminalHost host(depth);
   Machine machine(host);
   // The sound device opens at the first sound; a warning about it is shown once the
   // terminal is given back.
-  std::unique_ptr<BeeperAudio> audio = openAudio(machine.sound, settings.mute, std::cerr);
-  audioOutput = audio.get();
-  host.AttachAudio(*audio);
+  host.AttachSound(openAudio(settings.mute, std::cerr), LocalTimeOfDayCentiseconds());
   TerminalSession session;
   bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
   const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,

@@ -13,7 +13,6 @@
 #include "frontends/terminal/character_width.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
-#include "machine/time_of_day.h"
 
 namespace tfquiz {
 
@@ -29,11 +28,7 @@ std::string MoreThanAnyScreenNotice(const TerminalPixels& pixels) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
-                           std::function<void()> soundQueued)
-    : clock_(std::move(clock)),
-      soundQueued_(std::move(soundQueued)),
-      display_(depth, TerminalColumns) {}
+TerminalHost::TerminalHost(ColorDepth depth) : display_(depth, TerminalColumns) {}
 
 void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
                           std::string_view typedAhead) {
@@ -72,8 +67,6 @@ TerminalPixels TerminalHost::Pixels() const {
   return pixels;
 }
 
-int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCentiseconds(); }
-
 void TerminalHost::HandleSignals() {
   bool changed = false;
   for (int signal : session_->TakeSignals()) {
@@ -102,7 +95,7 @@ void TerminalHost::TerminalChanged() {
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
   heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
-  if (audio_ && input.muteToggles % 2) audio_->SetMuted(!audio_->Muted());
+  if (input.muteToggles % 2) ToggleMute();
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
     session_->Suspend();
@@ -166,7 +159,7 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     if (frameDue) wakeNs = std::min(wakeNs, nextFrameNs_);
     wakeNs = std::min(wakeNs, display_.NextBlinkChangeNs(machine.text, nowNs));
     wakeNs = std::min(wakeNs, decoder_.PendingDeadlineNs());
-    if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));
+    wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));
     if (!Sleep(wakeNs)) throw ProgramExit{ExitStatusForSignal(SIGHUP)};
 
     std::string bytes = ReadInput();

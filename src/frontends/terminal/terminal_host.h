@@ -3,7 +3,6 @@
 // input and the signal pipe, keys are decoded into the keyboard queue, and a frame is
 // presented when the display changed, at most 60 times a second.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,18 +10,18 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_display.h"
 #include "frontends/terminal/terminal_session.h"
-#include "host/audio/beeper_audio.h"
-#include "machine/host.h"
+#include "host/audio/beeper_host.h"
 
 namespace tfquiz {
 
-class TerminalHost : public Host {
+class TerminalHost : public BeeperHost {
  public:
   static constexpr TimeNs kFramePeriodNs = kNsPerSecond / 60;
 
-  // clock is the machine clock (the audio output's); soundQueued tells the output of
-  // new entries.
-  TerminalHost(ColorDepth depth, std::function<TimeNs()> clock, std::function<void()> soundQueued);
+  // The machine clock and the sound come from the output attached with AttachSound,
+  // which is told to rest when the queue has long played out, so that a waiting
+  // program keeps no sound device busy.
+  explicit TerminalHost(ColorDepth depth);
   // The terminal to wait on and draw to, from before the first Pump; typedAhead are
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
   // two columns.
@@ -35,18 +34,9 @@ class TerminalHost : public Host {
   // standard error), cells go on.
   PixelsUsed UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, int cellWidthPx,
                        int cellHeightPx);
-  // The sound output, told to rest when the queue has long played out, so that a
-  // waiting program keeps no sound device busy.
-  void AttachAudio(BeeperAudio& audio) { audio_ = &audio; }
-
-  TimeNs Now() const override { return clock_(); }
-  int32_t TimeOfDayCentiseconds() const override;
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
   // A signal that ends the program, while it reads.
   void CheckForExit() override { HandleSignals(); }
-  void SoundQueued() override {
-    if (soundQueued_) soundQueued_();
-  }
 
  private:
   // Throws ProgramExit for a signal that ends the program.
@@ -63,9 +53,6 @@ class TerminalHost : public Host {
   std::string ReadInput();
 
   TerminalSession* session_ = nullptr;
-  BeeperAudio* audio_ = nullptr;
-  std::function<TimeNs()> clock_;
-  std::function<void()> soundQueued_;
   TerminalDisplay display_;
   int cellWidthPx_ = 0;
   int cellHeightPx_ = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/clock/host_clock.h"
+
 namespace tfquiz {
 
 namespace {
@@ -24,12 +26,6 @@ constexpr char kAttributesQuery[] = "\x1B[c\x1B[1;1H  \x1B[1;1H";
 
 // Far more than all the answers together.
 constexpr size_t kMaxProbeAnswerBytes = 4096;
-
-TimeNs MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<TimeNs>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
-}
 
 }  // namespace
 

@@ -12,36 +12,7 @@
 namespace tfquiz {
 
 WebHost::WebHost(const GlyphSource& glyphs)
-    : glyphs_(glyphs),
-      startMs_(page::NowMs()),
-      startTimeOfDayCs_(page::LocalTimeOfDayCentiseconds()),
-      rgba_(size_t{kFrameWidth} * kFrameHeight * 4, 0xFF) {
-  page::ClockStarted(startMs_);
-}
-
-void WebHost::Attach(Machine& machine) {
-  machine_ = &machine;
-  machine.sound.EnableLog(true);
-}
-
-TimeNs WebHost::Now() const {
-  return static_cast<TimeNs>((page::NowMs() - startMs_) * kNsPerMillisecond);
-}
-
-int32_t WebHost::TimeOfDayCentiseconds() const {
-  return static_cast<int32_t>((startTimeOfDayCs_ + Now() / (kNsPerSecond / 100)) % 8'640'000);
-}
-
-void WebHost::SoundQueued() {
-  // At once, while the entry still lies ahead: the machine clock leads what is heard
-  // by a fixed moment, so an entry queued at its now still lies ahead on the audio
-  // clock and sounds whole.
-  if (!machine_) return;
-  for (const SoundEvent& event : machine_->sound.TakeLog()) {
-    page::PlaySound(NsToSeconds(event.startNs), event.frequencyHz, NsToSeconds(event.soundingNs),
-                    NsToSeconds(event.lengthNs));
-  }
-}
+    : glyphs_(glyphs), rgba_(size_t{kFrameWidth} * kFrameHeight * 4, 0xFF) {}
 
 void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
   bool keyPressed = TakeInput(machine);

@@ -7,24 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/audio/beeper_host.h"
 #include "machine/font/glyph_source.h"
-#include "machine/host.h"
 #include "machine/screen/display_composer.h"
 #include "machine/screen/text_screen.h"
 
 namespace tfquiz {
 
-class WebHost : public Host {
+class WebHost : public BeeperHost {
  public:
   explicit WebHost(const GlyphSource& glyphs);
 
-  // Hands the machine's sound queue to the page from now on.
-  void Attach(Machine& machine);
-
-  TimeNs Now() const override;
-  int32_t TimeOfDayCentiseconds() const override;
+  // The clock and the sound come from the page's beeper (page_beeper.h), attached with
+  // AttachSound.
   void Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) override;
-  void SoundQueued() override;
   void LineInput(bool reading) override;
 
   // Shows the machine's display as it stands: the last screen of a program that ended
@@ -47,9 +43,6 @@ class WebHost : public Host {
   void ReportWait(Machine& machine, TimeNs nowNs, TimeNs deadlineNs, WaitReason reason);
 
   const GlyphSource& glyphs_;
-  Machine* machine_ = nullptr;
-  double startMs_;
-  int32_t startTimeOfDayCs_;
   Frame frame_;       // composed
   Frame shownFrame_;  // on the canvas
   bool anyFrameShown_ = false;

@@ -1,7 +1,8 @@
 #pragma once
-// The beeper on the host's sound device, which plays as a square wave the entries of
-// the sound queue that the program's thread hands it through a ring, and the machine
-// clock that goes with it.
+// The beeper's output: what plays the entries of the sound queue (the sound device, the
+// page's Web Audio, the harness's log) and the machine clock that goes with it. Every
+// front end gives its machine the clock and the sound through one of these, attached
+// to its host (beeper_host.h); all but the clock do nothing by default.
 
 #include <functional>
 #include <memory>
@@ -16,10 +17,12 @@ class BeeperAudio {
  public:
   virtual ~BeeperAudio() = default;
   // The machine clock: while sound really plays it follows the samples played, so the
-  // queue's waits keep to what is heard; otherwise the monotonic clock. Starts near 0.
+  // queue's waits keep to what is heard; otherwise the monotonic clock (or the page's,
+  // or the harness's virtual one). Starts near 0.
   virtual TimeNs Now() const = 0;
-  // New entries were queued; wakes the output if it sleeps.
-  virtual void SoundQueued() {}
+  // queue has new entries, to be read with a SoundQueueReader; wakes the output if it
+  // sleeps. Always the machine's one queue.
+  virtual void SoundQueued(const SoundQueue& queue) { (void)queue; }
   // From when the output may rest, the queue having played out a while ago
   // (kNoDeadline while it may not). A front end about to sleep past it calls Rest.
   virtual TimeNs RestFromNs() const { return kNoDeadline; }
@@ -35,17 +38,17 @@ class BeeperAudio {
     return kNoDeadline;
   }
   // Silences the output or gives it back; the clock and the queue go on as before.
+  // The one mute state of a run.
   virtual void SetMuted(bool muted) { (void)muted; }
   virtual bool Muted() const { return false; }
 
-  // Opens the sound device for queue. When no device can be opened it says so once on
-  // warnings and goes on silent with the same timing; mute does the same silently.
-  // (Built with the window, beside the SDL front end.)
-  static std::unique_ptr<BeeperAudio> Open(SoundQueue& queue, bool mute, std::ostream& warnings);
+  // Opens the sound device. When no device can be opened it says so once on warnings
+  // and goes on silent with the same timing; mute does the same silently. (Built with
+  // the window, beside the SDL front end.)
+  static std::unique_ptr<BeeperAudio> Open(bool mute, std::ostream& warnings);
 };
 
-// Opens a beeper for queue as BeeperAudio::Open does, wherever its output comes from.
-using BeeperOpener = std::function<std::unique_ptr<BeeperAudio>(SoundQueue& queue, bool mute,
-                                                                std::ostream& warnings)>;
+// Opens a beeper as BeeperAudio::Open does, wherever its output comes from.
+using BeeperOpener = std::function<std::unique_ptr<BeeperAudio>(bool mute, std::ostream& warnings)>;
 
 }  // namespace tfquiz

@@ -1,72 +1,73 @@
 #include "host/audio/beeper_clock.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tfquiz {
 
-TimeNs MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 BeeperClock::BeeperClock(TimeNs startMonotonicNs) : baseMonotonicNs_(startMonotonicNs) {}
 
-TimeNs BeeperClock::NowLocked(TimeNs monotonicNs) {
-  TimeNs elapsedNs = std::max<TimeNs>(0, monotonicNs - baseMonotonicNs_);
-  TimeNs nowNs;
-  if (!followingDevice_) {
-    nowNs = baseNs_ + elapsedNs;
-  } else if (elapsedNs <= kStallNs) {
-    // Not between samples: the machine forgets entries that ended before Now(), and
-    // they must have been rendered by then.
-    nowNs = baseNs_;
-  } else {
-    // The device has stopped calling back: the program must not wait for it forever.
-    nowNs = baseNs_ + (elapsedNs - kStallNs);
+BeeperClock::Base BeeperClock::Read() const {
+  for (;;) {
+    const uint64_t before = sequence_.load(std::memory_order_acquire);
+    // Read with acquire: a value from a write under way makes that write's odd count
+    // visible to the check below.
+    Base base{followingDevice_.load(std::memory_order_acquire),
+              baseNs_.load(std::memory_order_acquire),
+              baseMonotonicNs_.load(std::memory_order_acquire)};
+    // A write is short (three stores): a reader that met one reads again at once.
+    if (before % 2 == 0 && sequence_.load(std::memory_order_relaxed) == before) return base;
   }
-  latestNs_ = std::max(latestNs_, nowNs);
-  return latestNs_;
+}
+
+void BeeperClock::Write(const Base& base) {
+  const uint64_t sequence = sequence_.load(std::memory_order_relaxed);
+  sequence_.store(sequence + 1, std::memory_order_relaxed);
+  followingDevice_.store(base.followingDevice, std::memory_order_release);
+  baseNs_.store(base.baseNs, std::memory_order_release);
+  baseMonotonicNs_.store(base.baseMonotonicNs, std::memory_order_release);
+  sequence_.store(sequence + 2, std::memory_order_release);
 }
 
 TimeNs BeeperClock::Now(TimeNs monotonicNs) {
-  std::lock_guard lock(mutex_);
-  return NowLocked(monotonicNs);
+  const Base base = Read();
+  const TimeNs elapsedNs = std::max<TimeNs>(0, monotonicNs - base.baseMonotonicNs);
+  TimeNs nowNs;
+  if (!base.followingDevice) {
+    nowNs = base.baseNs + elapsedNs;
+  } else if (elapsedNs <= kStallNs) {
+    // Not between samples: the machine forgets entries that ended before Now(), and
+    // they must have been rendered by then.
+    nowNs = base.baseNs;
+  } else {
+    // The device has stopped calling back: the program must not wait for it forever.
+    nowNs = base.baseNs + (elapsedNs - kStallNs);
+  }
+  TimeNs latestNs = latestNs_.load(std::memory_order_relaxed);
+  while (latestNs < nowNs &&
+         !latestNs_.compare_exchange_weak(latestNs, nowNs, std::memory_order_relaxed)) {
+  }
+  return std::max(latestNs, nowNs);
 }
 
 TimeNs BeeperClock::Start(TimeNs monotonicNs) {
-  std::lock_guard lock(mutex_);
-  followingDevice_ = true;
-  baseNs_ = latestNs_;
-  baseMonotonicNs_ = monotonicNs;
-  return baseNs_;
+  const TimeNs startNs = latestNs_.load(std::memory_order_relaxed);
+  Write({true, startNs, monotonicNs});
+  return startNs;
 }
 
-void BeeperClock::Stop(TimeNs monotonicNs) {
-  std::lock_guard lock(mutex_);
-  baseNs_ = NowLocked(monotonicNs);
-  baseMonotonicNs_ = monotonicNs;
-  followingDevice_ = false;
-}
+void BeeperClock::Stop(TimeNs monotonicNs) { Write({false, Now(monotonicNs), monotonicNs}); }
 
-bool BeeperClock::followingDevice() const {
-  std::lock_guard lock(mutex_);
-  return followingDevice_;
-}
+bool BeeperClock::followingDevice() const { return Read().followingDevice; }
 
 TimeNs BeeperClock::RenderFrom(TimeNs monotonicNs, TimeNs renderPositionNs) {
-  std::lock_guard lock(mutex_);
   // Normally the clock stands at the render position; past it only after a stall, and
   // the sound the device missed is not played late.
-  return std::max(renderPositionNs, NowLocked(monotonicNs));
+  return std::max(renderPositionNs, Now(monotonicNs));
 }
 
 void BeeperClock::Rendered(TimeNs monotonicNs, TimeNs renderedUpToNs) {
-  std::lock_guard lock(mutex_);
-  if (!followingDevice_) return;
-  baseNs_ = renderedUpToNs;
-  baseMonotonicNs_ = monotonicNs;
+  if (!Read().followingDevice) return;
+  Write({true, renderedUpToNs, monotonicNs});
 }
 
 }  // namespace tfquiz

@@ -4,8 +4,14 @@
 // So an entry queued at Now() always begins in a buffer still to come, an entry that
 // ended before Now() has been played, and every wait keeps to what is heard. Without a
 // device it is the monotonic clock. It never goes back.
+//
+// The audio callback and the program's thread share it without a lock: its base is
+// published under a sequence count, which a reader checks before and after reading.
+// One thread writes at a time: the callback while a device plays, the program's thread
+// while none does (Start before the device runs, Stop once it has stopped).
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 #include "machine/time_units.h"
 
@@ -34,18 +40,21 @@ class BeeperClock {
   void Rendered(TimeNs monotonicNs, TimeNs renderedUpToNs);
 
  private:
-  TimeNs NowLocked(TimeNs monotonicNs);
+  // Free running: the clock read baseNs at baseMonotonicNs. Following the device:
+  // everything before baseNs was rendered by the callback at baseMonotonicNs.
+  struct Base {
+    bool followingDevice;
+    TimeNs baseNs;
+    TimeNs baseMonotonicNs;
+  };
+  Base Read() const;
+  void Write(const Base& base);
 
-  mutable std::mutex mutex_;  // the audio callback reports from its own thread
-  bool followingDevice_ = false;
-  // Free running: the clock read baseNs_ at baseMonotonicNs_. Following the device:
-  // everything before baseNs_ was rendered by the callback at baseMonotonicNs_.
-  TimeNs baseNs_ = 0;
-  TimeNs baseMonotonicNs_ = 0;
-  TimeNs latestNs_ = 0;  // the latest time read, which the clock never goes below
+  std::atomic<uint64_t> sequence_ = 0;  // odd while a write is under way
+  std::atomic<bool> followingDevice_ = false;
+  std::atomic<TimeNs> baseNs_ = 0;
+  std::atomic<TimeNs> baseMonotonicNs_ = 0;
+  std::atomic<TimeNs> latestNs_ = 0;  // the latest time read, which the clock never goes below
 };
-
-// The host's monotonic clock.
-TimeNs MonotonicNs();
 
 }  // namespace tfquiz

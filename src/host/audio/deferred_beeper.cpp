@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/audio/beeper_clock.h"
+#include "host/clock/host_clock.h"
 
 namespace tfquiz {
 namespace {
@@ -13,10 +14,10 @@ class DeferredBeeper : public BeeperAudio {
       : open_(std::move(open)), originNs_(MonotonicNs()), clock_(originNs_), muted_(mute) {}
 
   TimeNs Now() const override { return output_ ? output_->Now() : clock_.Now(MonotonicNs()); }
-  void SoundQueued() override {
-    // The output hands over everything queued so far when it opens.
+  void SoundQueued(const SoundQueue& queue) override {
+    queue_ = &queue;
     if (!output_ && !muted_) OpenOutput();
-    if (output_) output_->SoundQueued();
+    if (output_) output_->SoundQueued(queue);
   }
   TimeNs RestFromNs() const override { return output_ ? output_->RestFromNs() : kNoDeadline; }
   void Rest() override {
@@ -28,7 +29,10 @@ class DeferredBeeper : public BeeperAudio {
       return;
     }
     muted_ = muted;
-    if (!muted) OpenOutput();
+    if (muted) return;
+    OpenOutput();
+    // What was queued while muted and still lies ahead is heard.
+    if (output_ && queue_) output_->SoundQueued(*queue_);
   }
   bool Muted() const override { return output_ ? output_->Muted() : muted_; }
 
@@ -43,6 +47,7 @@ class DeferredBeeper : public BeeperAudio {
   TimeNs originNs_;
   mutable BeeperClock clock_;
   std::unique_ptr<BeeperAudio> output_;
+  const SoundQueue* queue_ = nullptr;  // the machine's, once it has queued
   bool muted_;
   bool tried_ = false;  // an output that could not be opened is not asked for again
 };
@@ -51,6 +56,10 @@ class DeferredBeeper : public BeeperAudio {
 
 std::unique_ptr<BeeperAudio> OpenDeferredBeeper(bool mute, BeeperOutputOpener open) {
   return std::make_unique<DeferredBeeper>(mute, std::move(open));
+}
+
+std::unique_ptr<BeeperAudio> OpenSilentBeeper(bool mute) {
+  return OpenDeferredBeeper(mute, [](TimeNs) { return nullptr; });
 }
 
 }  // namespace tfquiz

@@ -19,4 +19,7 @@ using BeeperOutputOpener = std::function<std::unique_ptr<BeeperAudio>(TimeNs ori
 
 std::unique_ptr<BeeperAudio> OpenDeferredBeeper(bool mute, BeeperOutputOpener open);
 
+// A beeper that never has an output: silent on the monotonic clock from now on.
+std::unique_ptr<BeeperAudio> OpenSilentBeeper(bool mute);
+
 }  // namespace tfquiz

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/clock/host_clock.h"
+
 namespace tfquiz {
 
 namespace {
@@ -20,12 +22,6 @@ constexpr unsigned char kDisarm = 0;
 
 // Written by signal handlers; the watcher reads the other end.
 volatile sig_atomic_t g_deadlineWriteFd = -1;
-
-TimeNs MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<TimeNs>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
-}
 
 // One byte from fd, waiting until untilNs at most (kNoDeadline: for ever); -1 when
 // the time ran out or the pipe is gone.

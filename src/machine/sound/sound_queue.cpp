@@ -18,7 +18,6 @@ SoundEvent SoundQueue::Append(TimeNs nowNs, double frequencyHz, TimeNs soundingN
   SoundEvent event{std::max(nowNs, endNs_), frequencyHz, soundingNs, lengthNs, kind};
   events_.push_back(event);
   endNs_ = event.endNs();
-  if (logEnabled_) log_.push_back(event);
   return event;
 }
 
@@ -33,17 +32,6 @@ TimeNs SoundQueue::NextStartAfter(TimeNs nowNs) const {
 
 TimeNs SoundQueue::EndNs() const { return endNs_; }
 
-std::vector<SoundEvent> SoundQueue::EventsBetween(TimeNs fromNs, TimeNs toNs) const {
-  std::vector<SoundEvent> sounding;
-  for (const SoundEvent& event : events_) {
-    if (event.startNs >= toNs) break;
-    if (event.soundingNs > 0 && event.startNs + event.soundingNs > fromNs) {
-      sounding.push_back(event);
-    }
-  }
-  return sounding;
-}
-
 void SoundQueue::Forget(TimeNs nowNs) {
   auto firstKept = std::find_if(events_.begin(), events_.end(),
                                 [nowNs](const SoundEvent& e) { return e.endNs() >= nowNs; });
@@ -51,24 +39,21 @@ void SoundQueue::Forget(TimeNs nowNs) {
   events_.erase(events_.begin(), firstKept);
 }
 
-uint64_t SoundQueue::appendedCount() const { return forgottenCount_ + events_.size(); }
-
-std::vector<SoundEvent> SoundQueue::AppendedSince(uint64_t n) const {
-  const uint64_t skipped = n > forgottenCount_ ? n - forgottenCount_ : 0;
-  if (skipped >= events_.size()) return {};
-  return std::vector<SoundEvent>(events_.begin() + static_cast<std::ptrdiff_t>(skipped),
-                                 events_.end());
+std::span<const SoundEvent> SoundQueueReader::Unread(const SoundQueue& queue) const {
+  const uint64_t skipped = next_ > queue.forgottenCount_ ? next_ - queue.forgottenCount_ : 0;
+  if (skipped >= queue.events_.size()) return {};
+  return std::span<const SoundEvent>(queue.events_).subspan(static_cast<size_t>(skipped));
 }
 
-void SoundQueue::EnableLog(bool enabled) {
-  logEnabled_ = enabled;
-  if (!enabled) log_.clear();
+void SoundQueueReader::Take(const SoundQueue& queue, size_t count) {
+  // Counted from the first entry kept when the reader is behind what was forgotten.
+  next_ = std::max(next_, queue.forgottenCount_) + count;
 }
 
-std::vector<SoundEvent> SoundQueue::TakeLog() {
-  std::vector<SoundEvent> taken;
-  taken.swap(log_);
-  return taken;
+std::span<const SoundEvent> SoundQueueReader::TakeAll(const SoundQueue& queue) {
+  std::span<const SoundEvent> unread = Unread(queue);
+  Take(queue, unread.size());
+  return unread;
 }
 
 }  // namespace tfquiz

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "machine/time_units.h"
@@ -39,26 +40,34 @@ class SoundQueue {
   // When everything queued has played out (<= nowNs when idle).
   TimeNs EndNs() const;
 
-  // Entries that sound at some time in [fromNs, toNs).
-  std::vector<SoundEvent> EventsBetween(TimeNs fromNs, TimeNs toNs) const;
   // Drops entries that ended before nowNs.
   void Forget(TimeNs nowNs);
 
-  // How many entries were ever appended.
-  uint64_t appendedCount() const;
-  // The kept entries appended as the n-th and after, in order.
-  std::vector<SoundEvent> AppendedSince(uint64_t n) const;
-
-  // The log of entries appended since the last TakeLog, for the harness's sound dump.
-  void EnableLog(bool enabled);
-  std::vector<SoundEvent> TakeLog();
-
  private:
+  friend class SoundQueueReader;
+
   std::vector<SoundEvent> events_;
   uint64_t forgottenCount_ = 0;  // entries dropped from the front of events_
   TimeNs endNs_ = 0;
-  bool logEnabled_ = false;
-  std::vector<SoundEvent> log_;
+};
+
+// A consumer's place in the queue: the one way that the sound device's feed, the
+// page's Web Audio and the harness's log read it. A reader that takes at every
+// SoundQueued of the host sees every entry: the queue forgets only when it appends.
+class SoundQueueReader {
+ public:
+  // The entries appended since this reader last took, as far as the queue keeps them,
+  // in the order queued.
+  std::span<const SoundEvent> Unread(const SoundQueue& queue) const;
+  // The first count entries of Unread are taken.
+  void Take(const SoundQueue& queue, size_t count);
+  // Unread, all taken.
+  std::span<const SoundEvent> TakeAll(const SoundQueue& queue);
+  // Reads again from the first entry the queue keeps, as a new reader does.
+  void StartOver() { next_ = 0; }
+
+ private:
+  uint64_t next_ = 0;  // counted over every entry ever appended
 };
 
 }  // namespace tfquiz

@@ -64,5 +64,29 @@ TEST(VirtualClockHost, TheTimeOfDayRunsOnFromItsStartAndWrapsAtMidnight) {
   EXPECT_EQ(host.TimeOfDayCentiseconds(), 25);
 }
 
+// The sound log that the harness's dumps read: every entry queued while it is kept,
+// also those the queue has forgotten since, and nothing while it is not.
+TEST(VirtualClockHost, TheSoundLogKeepsWhatWasQueuedWhileItIsKept) {
+  OneKeyHost host(0, kNoDeadline);
+  Machine machine(host);
+  machine.PlayMusic("MBT120L4CD");  // in the background: the queue runs on
+  EXPECT_TRUE(host.TakeSoundLog().empty()) << "not kept yet";
+  host.KeepSoundLog(true);
+  machine.PlayMusic("EF");
+  machine.Delay(5);  // the four notes have played out
+  machine.Beep();    // the queue forgets them as it appends the beep
+  std::vector<SoundEvent> log = host.TakeSoundLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].startNs, SecondsToNs(1));
+  EXPECT_EQ(log[1].startNs, SecondsToNs(1.5));
+  EXPECT_EQ(log[2].kind, SoundKind::WarningBeep);
+  EXPECT_EQ(log[2].startNs, SecondsToNs(5));
+  EXPECT_TRUE(host.TakeSoundLog().empty()) << "taken";
+  host.KeepSoundLog(false);
+  machine.PlayMusic("C");
+  host.KeepSoundLog(true);
+  EXPECT_TRUE(host.TakeSoundLog().empty());
+}
+
 }  // namespace
 }  // namespace tfquiz

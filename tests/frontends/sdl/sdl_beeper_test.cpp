@@ -18,6 +18,7 @@
 
 #include "host/audio/beeper_clock.h"
 #include "host/audio/waveform_analysis.h"
+#include "host/clock/host_clock.h"
 #include "support/temporary_directory.h"
 
 namespace tfquiz::testing {
@@ -91,14 +92,14 @@ TEST(SdlBeeper, TheDiskDriverGetsEachEntryOnItsSamplesAndTheClockFollowsThem) {
   TimeNs lastReadNs = 0;
   SoundEvent first{}, second{};
   {
-    auto beeper = OpenSdlBeeper(queue, BeeperSettings{}, warnings);
+    auto beeper = OpenSdlBeeper(BeeperSettings{}, warnings);
     WaitUntil(*beeper, 30 * kNsPerMillisecond);
     first = queue.Append(beeper->Now(), 1760, 100 * kNsPerMillisecond, 120 * kNsPerMillisecond,
                          SoundKind::Note);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     second = queue.Append(beeper->Now(), 1000, 50 * kNsPerMillisecond, 50 * kNsPerMillisecond,
                           SoundKind::Tone);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     WaitUntil(*beeper, queue.EndNs() + 30 * kNsPerMillisecond);
     EXPECT_EQ(beeper->RestFromNs(), kNoDeadline) << "the disk driver's file would start over";
     lastReadNs = beeper->Now();
@@ -129,10 +130,10 @@ TEST(SdlBeeper, ARestingDeviceOpensAgainForTheNextEntryAndPlaysItWhole) {
   settings.diskDriverRests = true;
   SoundEvent second{};
   {
-    auto beeper = OpenSdlBeeper(queue, settings, warnings);
+    auto beeper = OpenSdlBeeper(settings, warnings);
     queue.Append(beeper->Now(), 1000, 20 * kNsPerMillisecond, 20 * kNsPerMillisecond,
                  SoundKind::Tone);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     EXPECT_EQ(beeper->RestFromNs(), queue.EndNs() + settings.restAfterNs);
     beeper->Rest();
     EXPECT_EQ(beeper->RestFromNs(), queue.EndNs() + settings.restAfterNs) << "too early to rest";
@@ -147,7 +148,7 @@ TEST(SdlBeeper, ARestingDeviceOpensAgainForTheNextEntryAndPlaysItWhole) {
 
     second = queue.Append(beeper->Now(), 2000, 40 * kNsPerMillisecond, 40 * kNsPerMillisecond,
                           SoundKind::WarningBeep);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     WaitUntil(*beeper, queue.EndNs() + 20 * kNsPerMillisecond);
   }
   EXPECT_EQ(warnings.str(), "");
@@ -181,13 +182,13 @@ TEST(SdlBeeper, WithoutASoundDeviceItSaysSoOnceAndKeepsTheTiming) {
     std::ostringstream warnings;
     BeeperSettings settings;
     settings.mute = c.mute;
-    auto beeper = OpenSdlBeeper(queue, settings, warnings);
+    auto beeper = OpenSdlBeeper(settings, warnings);
     // Nothing of SDL's audio stays behind to wake the process.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     TimeNs startNs = beeper->Now();
     EXPECT_LT(startNs, 100 * kNsPerMillisecond) << "starts near 0";
     queue.Append(startNs, 1000, 50 * kNsPerMillisecond, 50 * kNsPerMillisecond, SoundKind::Tone);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     beeper->Rest();
     // The clock moves on exactly as the monotonic clock does: its advance lies between
     // the monotonic time between the inner and the outer of the readings around it.
@@ -200,7 +201,7 @@ TEST(SdlBeeper, WithoutASoundDeviceItSaysSoOnceAndKeepsTheTiming) {
     TimeNs secondAfterNs = MonotonicNs();
     EXPECT_GE(toNs - fromNs, secondBeforeNs - firstAfterNs) << "the monotonic clock";
     EXPECT_LE(toNs - fromNs, secondAfterNs - firstBeforeNs) << "the monotonic clock";
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     std::string said = warnings.str();
     if (c.warns) {
       EXPECT_EQ(said.rfind("tfquiz: no sound device (", 0), 0u) << said;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "host/audio/square_wave_renderer.h"
 #include "host/audio/waveform_analysis.h"
@@ -83,6 +85,41 @@ TEST(BeeperClock, StoppingAndStartingAgainKeepsTheTimeWithoutAJump) {
   EXPECT_EQ(clock.Now(m + 2101 * kMs), 1011 * kMs);
 }
 
+// The callback renders on its own thread while the program reads the clock: every
+// reading stands between what had been rendered before it and what was rendered after
+// it, and no reading goes back. (Run under ThreadSanitizer by test.sh.)
+TEST(BeeperClock, TheCallbackAndTheProgramShareItWithoutLosingTime) {
+  constexpr TimeNs kBufferNs = 10 * kMs;
+  constexpr int kCallbacks = 20'000;
+  BeeperClock clock(kStartMonotonicNs);
+  const TimeNs m = kStartMonotonicNs;
+  ASSERT_EQ(clock.Start(m), 0);
+  std::atomic<TimeNs> renderedNs = 0;
+  std::thread callback([&] {
+    // Monotonic time never passes the stall limit, so the clock always follows the
+    // device.
+    for (int i = 1; i <= kCallbacks; ++i) {
+      const TimeNs fromNs = clock.RenderFrom(m, (i - 1) * kBufferNs);
+      ASSERT_EQ(fromNs, (i - 1) * kBufferNs);
+      clock.Rendered(m, i * kBufferNs);
+      renderedNs.store(i * kBufferNs, std::memory_order_release);
+    }
+  });
+  TimeNs lastNs = 0;
+  while (lastNs < kCallbacks * kBufferNs) {
+    const TimeNs beforeNs = renderedNs.load(std::memory_order_acquire);
+    const TimeNs nowNs = clock.Now(m);
+    const TimeNs afterNs = renderedNs.load(std::memory_order_acquire);
+    ASSERT_GE(nowNs, lastNs) << "the clock went back";
+    ASSERT_GE(nowNs, beforeNs);
+    // One callback may have published before it was counted here.
+    ASSERT_LE(nowNs, afterNs + kBufferNs);
+    ASSERT_EQ(nowNs % kBufferNs, 0) << "a half-written base";
+    lastNs = nowNs;
+  }
+  callback.join();
+}
+
 // The program's side of the sound queue as the machine works it: every entry is
 // appended at Now() after the queue forgot what ended before Now(), waiting while the
 // queue is full. The device renders with jittering callbacks on simulated time.
@@ -110,7 +147,7 @@ TEST(BeeperClock, EveryEntryTheProgramQueuesIsRenderedWhole) {
       TimeNs fromNs = clock.RenderFrom(nextCallbackNs, renderer.PositionNs());
       ASSERT_EQ(fromNs, renderer.PositionNs()) << "no stall, nothing skipped";
       std::vector<int16_t> buffer(kBufferSamples);
-      renderer.Render(queue.AppendedSince(0), buffer.data(), buffer.size());
+      renderer.Render(SoundQueueReader().Unread(queue), buffer.data(), buffer.size());
       output.insert(output.end(), buffer.begin(), buffer.end());
       clock.Rendered(nextCallbackNs, renderer.PositionNs());
       ++callbacks;

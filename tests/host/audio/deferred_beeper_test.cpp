@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/audio/beeper_clock.h"
+#include "host/clock/host_clock.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -14,7 +15,7 @@ class RecordingOutput : public BeeperAudio {
  public:
   explicit RecordingOutput(int& soundsQueued) : soundsQueued_(soundsQueued) {}
   TimeNs Now() const override { return 123; }
-  void SoundQueued() override { ++soundsQueued_; }
+  void SoundQueued(const SoundQueue&) override { ++soundsQueued_; }
   void SetMuted(bool muted) override { muted_ = muted; }
   bool Muted() const override { return muted_; }
 
@@ -45,11 +46,11 @@ TEST(DeferredBeeper, OpensItsOutputOnlyWhenTheSoundIsToBeHeard) {
     bool available;
     int openedAtFirstSound;  // none before it
     bool followsOutput;      // after unmuting, the output's clock and queue
-    int soundsHeard;         // by the output, of the two queued
+    int soundsHeard;         // hand-overs to the output: at each sound, and at unmuting
   };
   const Case cases[] = {
       {"with sound", false, true, 1, true, 2},
-      {"muted", true, true, 0, true, 1},
+      {"muted", true, true, 0, true, 2},
       {"with sound, no output", false, false, 1, false, 0},
       {"muted, no output", true, false, 0, false, 0},
   };
@@ -59,15 +60,16 @@ TEST(DeferredBeeper, OpensItsOutputOnlyWhenTheSoundIsToBeHeard) {
     opener.available = c.available;
     const TimeNs beforeNs = MonotonicNs();
     std::unique_ptr<BeeperAudio> beeper = OpenDeferredBeeper(c.mute, opener.Function());
+    SoundQueue queue;
     EXPECT_EQ(opener.opened, 0);
     EXPECT_EQ(beeper->Muted(), c.mute);
     EXPECT_EQ(beeper->RestFromNs(), kNoDeadline);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     EXPECT_EQ(opener.opened, c.openedAtFirstSound);
     beeper->SetMuted(false);
     beeper->SetMuted(true);
     beeper->SetMuted(false);
-    beeper->SoundQueued();
+    beeper->SoundQueued(queue);
     // Never asked twice, not even for an output that was not there.
     EXPECT_EQ(opener.opened, 1);
     // The output's clock goes on from the one kept so far: 0 when the beeper was made.

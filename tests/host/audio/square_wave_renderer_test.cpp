@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "host/audio/waveform_analysis.h"
 #include "machine/sound/music_parser.h"
@@ -23,7 +24,7 @@ std::vector<int16_t> RenderTimeline(const SoundQueue& queue, double seconds, int
   SquareWaveRenderer renderer(rateHz);
   std::vector<int16_t> samples(static_cast<size_t>(seconds * rateHz));
   for (size_t done = 0; done < samples.size(); done += bufferSamples) {
-    renderer.Render(queue.AppendedSince(0), samples.data() + done,
+    renderer.Render(SoundQueueReader().Unread(queue), samples.data() + done,
                     std::min(bufferSamples, samples.size() - done));
   }
   return samples;
@@ -67,7 +68,7 @@ TEST(SquareWaveRenderer, EveryNoteOfTheProgramsTunesHasItsPitchAndLength) {
     SCOPED_TRACE(c.music);
     SoundQueue queue;
     QueueMusic(queue, c.music);
-    std::vector<SoundEvent> timeline = queue.EventsBetween(0, kNoDeadline);
+    std::span<const SoundEvent> timeline = SoundQueueReader().Unread(queue);
     ASSERT_EQ(timeline.size(), c.frequenciesHz.size());
     std::vector<int16_t> samples = RenderTimeline(queue, NsToSeconds(queue.EndNs()) + 0.1);
     std::vector<SoundSpan> spans = FindSoundSpans(samples, 24);
@@ -187,7 +188,7 @@ TEST(SquareWaveRenderer, GoesOnFromTheMomentItIsMovedTo) {
   renderer.MoveTo(5 * kNsPerSecond);
   EXPECT_EQ(renderer.PositionNs(), 5 * kNsPerSecond);
   std::vector<int16_t> samples(2400);
-  renderer.Render(queue.AppendedSince(0), samples.data(), samples.size());
+  renderer.Render(SoundQueueReader().Unread(queue), samples.data(), samples.size());
   EXPECT_EQ(renderer.PositionNs(), 5 * kNsPerSecond + 50'000'000);
   std::vector<SoundSpan> spans = FindSoundSpans(samples, 24);
   ASSERT_EQ(spans.size(), 1u);

@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <limits>
-#include <thread>
+#include <span>
 #include <vector>
 
 namespace tfquiz {
 namespace {
 
 constexpr TimeNs kHalfSecondNs = 500 * kNsPerMillisecond;
-constexpr TimeNs kBeginningOfTime = std::numeric_limits<TimeNs>::min();
 
 void AppendNote(SoundQueue& queue, TimeNs nowNs, TimeNs lengthNs = kHalfSecondNs) {
   queue.Append(nowNs, 1000, lengthNs * 7 / 8, lengthNs, SoundKind::Note);
 }
 
-size_t StoredEntries(const SoundQueue& queue) {
-  return queue.EventsBetween(kBeginningOfTime, kNoDeadline).size();
-}
+size_t StoredEntries(const SoundQueue& queue) { return SoundQueueReader().Unread(queue).size(); }
 
 TEST(SoundQueue, StartsAtOnceWhenIdleAndBackToBackOtherwise) {
   SoundQueue queue;
@@ -87,24 +82,6 @@ TEST(SoundQueue, FullWith38WaitingBesideTheSoundingOne) {
   EXPECT_FALSE(queue.Full(kHalfSecondNs));
 }
 
-TEST(SoundQueue, EventsBetweenGivesWhatSoundsInTheSpan) {
-  SoundQueue queue;
-  queue.Append(0, 440, 70, 100, SoundKind::Note);   // sounds [0, 70)
-  queue.Append(0, 0, 0, 100, SoundKind::Rest);      // silent [100, 200)
-  queue.Append(0, 880, 100, 100, SoundKind::Tone);  // sounds [200, 300)
-  auto frequencies = [&](TimeNs from, TimeNs to) {
-    std::vector<double> found;
-    for (const SoundEvent& e : queue.EventsBetween(from, to)) found.push_back(e.frequencyHz);
-    return found;
-  };
-  EXPECT_EQ(frequencies(0, 300), (std::vector<double>{440, 880}));
-  EXPECT_EQ(frequencies(69, 70), std::vector<double>{440});
-  // The silent eighth after a note and the rest sound nothing.
-  EXPECT_TRUE(frequencies(70, 200).empty());
-  EXPECT_EQ(frequencies(199, 201), std::vector<double>{880});
-  EXPECT_TRUE(frequencies(300, 400).empty());
-}
-
 TEST(SoundQueue, ForgetDropsOnlyWhatHasEnded) {
   SoundQueue queue;
   for (int i = 0; i < 3; ++i) AppendNote(queue, 0);
@@ -137,50 +114,59 @@ TEST(SoundQueue, StoreStaysSmallOverALongRun) {
   EXPECT_EQ(queue.EndNs(), 100'000 * kStepNs);
 }
 
-TEST(SoundQueue, LogRecordsAppendsOnlyWhileEnabled) {
-  SoundQueue queue;
-  AppendNote(queue, 0);
-  EXPECT_TRUE(queue.TakeLog().empty());
-  queue.EnableLog(true);
-  AppendNote(queue, 0);
-  queue.Append(0, 2000, 5, 5, SoundKind::WarningBeep);
-  std::vector<SoundEvent> log = queue.TakeLog();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].startNs, kHalfSecondNs);
-  EXPECT_EQ(log[1].startNs, 2 * kHalfSecondNs);
-  EXPECT_EQ(log[1].kind, SoundKind::WarningBeep);
-  // Taking empties it; forgetting does not touch it.
-  EXPECT_TRUE(queue.TakeLog().empty());
-  AppendNote(queue, 0);
-  queue.Forget(kNoDeadline);
-  EXPECT_EQ(queue.TakeLog().size(), 1u);
-  queue.EnableLog(false);
-  AppendNote(queue, 0);
-  EXPECT_TRUE(queue.TakeLog().empty());
+// Start times of the entries a reader sees.
+std::vector<TimeNs> Starts(std::span<const SoundEvent> events) {
+  std::vector<TimeNs> starts;
+  for (const SoundEvent& e : events) starts.push_back(e.startNs);
+  return starts;
 }
 
-// The audio callback reads from its own thread while the program appends; run under
-// a thread sanitizer this shows a missing lock.
-TEST(SoundQueue, ReadFromAnotherThreadWhileAppending) {
+TEST(SoundQueueReader, TakesEachEntryOnceInTheOrderQueued) {
   SoundQueue queue;
-  std::atomic<bool> done = false;
-  std::thread reader([&] {
-    while (!done) {
-      for (const SoundEvent& e : queue.EventsBetween(0, kNoDeadline)) {
-        EXPECT_GT(e.lengthNs, 0);
-      }
-    }
-  });
-  TimeNs nowNs = 0;
-  for (int i = 0; i < 20'000; ++i) {
-    if (queue.Full(nowNs)) nowNs = queue.NextStartAfter(nowNs);
-    queue.Forget(nowNs);
-    queue.Append(nowNs, 500, 10, 10, SoundKind::Tone);
+  SoundQueueReader reader;
+  EXPECT_TRUE(reader.Unread(queue).empty());
+  AppendNote(queue, 0);
+  AppendNote(queue, 0);
+  EXPECT_EQ(Starts(reader.Unread(queue)), (std::vector<TimeNs>{0, kHalfSecondNs}));
+  EXPECT_EQ(Starts(reader.Unread(queue)), (std::vector<TimeNs>{0, kHalfSecondNs})) << "not taken";
+  reader.Take(queue, 1);
+  EXPECT_EQ(Starts(reader.Unread(queue)), std::vector<TimeNs>{kHalfSecondNs});
+  AppendNote(queue, 0);
+  EXPECT_EQ(Starts(reader.TakeAll(queue)), (std::vector<TimeNs>{kHalfSecondNs, 2 * kHalfSecondNs}));
+  EXPECT_TRUE(reader.TakeAll(queue).empty());
+  // Readers are apart: a new one sees everything kept.
+  EXPECT_EQ(SoundQueueReader().Unread(queue).size(), 3u);
+}
+
+// A reader behind what the queue has forgotten goes on from the first entry kept, and
+// after that sees only what is appended: never an entry twice.
+TEST(SoundQueueReader, ABehindReaderGoesOnFromTheFirstKeptEntry) {
+  struct Case {
+    const char* name;
+    int takenBefore;  // of the first four, before three of them are forgotten
+    bool startOver;   // then reads again from the first kept
+  } cases[] = {
+      {"a new reader", 0, false},
+      {"one that took one", 1, false},
+      {"one that took all", 4, false},
+      {"one that starts over", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundQueue queue;
+    SoundQueueReader reader;
+    for (int i = 0; i < 4; ++i) AppendNote(queue, 0);
+    reader.Take(queue, static_cast<size_t>(c.takenBefore));
+    queue.Forget(3 * kHalfSecondNs + 1);  // three ended
+    if (c.startOver) reader.StartOver();
+    const std::vector<TimeNs> left = c.takenBefore == 4 && !c.startOver
+                                         ? std::vector<TimeNs>{}
+                                         : std::vector<TimeNs>{3 * kHalfSecondNs};
+    EXPECT_EQ(Starts(reader.TakeAll(queue)), left);
+    AppendNote(queue, 0);
+    EXPECT_EQ(Starts(reader.TakeAll(queue)), std::vector<TimeNs>{4 * kHalfSecondNs});
+    EXPECT_TRUE(reader.TakeAll(queue).empty());
   }
-  done = true;
-  reader.join();
-  EXPECT_EQ(queue.EndNs(), 20'000 * 10);
 }
-
 }  // namespace
 }  // namespace tfquiz
