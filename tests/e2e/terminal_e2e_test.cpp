@@ -499,14 +499,14 @@ TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
   };
   EXPECT_TRUE(WaitUntil(askedForMore, 10s, 30ms)) << "the request for a larger terminal";
 
-  // The program went on underneath: a file change typed meanwhile shows once the
-  // terminal is large again, centred in it.
-  run.tmux.SendKeys("3");
-  run.tmux.SendKeys("-l x.qst");
-  run.tmux.SendKeys("Enter");
+  // Large again: the picture comes back centred, and takes keys.
   Shell(run.tmux.Command("resize-window -x 90 -y 29"));
   run.columns = 90;
   run.rows = 29;
+  EXPECT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("3");
+  run.tmux.SendKeys("-l x.qst");
+  run.tmux.SendKeys("Enter");
   std::vector<std::string> changed = menu;
   changed[24] =
       "  \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xEF\xBC\x9A"
@@ -571,27 +571,48 @@ bool ScreenShows(const Tmux& tmux, const std::string& text) {
   return all.find(text) != std::string::npos;
 }
 
-TEST(TerminalEndToEnd, KeysWaitWhileTheTerminalIsTooSmall) {
+TEST(TerminalEndToEnd, KeysAtTheTooSmallNoticeAreThrownAwayOrLeave) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
   ASSERT_FALSE(menu.empty());
-  TerminalRun run;
-  ASSERT_TRUE(run.Start(80, 25));
-  ASSERT_EQ(run.WaitForText(menu), "");
-  Shell(run.tmux.Command("resize-window -x 20 -y 5"));
-  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "20x5"); }));
-
-  // The quit key, typed where nobody sees the menu, then a resize that the program
-  // answers after it has read the key: it has not quit.
-  run.tmux.SendKeys("4");
-  Shell(run.tmux.Command("resize-window -x 21 -y 5"));
-  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "21x5"); }));
-  EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "status"));
-
-  // Once the picture fits again, the key held back counts.
-  Shell(run.tmux.Command("resize-window -x 80 -y 25"));
-  EXPECT_EQ(run.Status(), 0);
-  run.ExpectTerminalGivenBack(false);
+  {
+    SCOPED_TRACE("keys typed blind");
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 25));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    Shell(run.tmux.Command("resize-window -x 20 -y 5"));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "20x5"); }));
+    // The menu's quit and a file change, typed where nobody sees the menu, then a
+    // resize that the program answers after it has read them.
+    run.tmux.SendKeys("4");
+    run.tmux.SendKeys("3");
+    Shell(run.tmux.Command("resize-window -x 21 -y 5"));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "21x5"); }));
+    // Once the picture fits again, the menu waits as before: neither key counted.
+    Shell(run.tmux.Command("resize-window -x 80 -y 25"));
+    EXPECT_EQ(run.WaitForText(menu), "");
+    EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "status"));
+    run.tmux.SendKeys("4");
+    EXPECT_EQ(run.Status(), 0);
+    run.ExpectTerminalGivenBack(false);
+  }
+  // Started too small, as most terminals open: the notice says how to leave, and
+  // those keys leave with the quit's status, or Ctrl+C's.
+  struct Case {
+    const char* key;
+    int status;
+  } cases[] = {{"q", 0}, {"Q", 0}, {"Escape", 0}, {"C-c", 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 24));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "80x24"); }));
+    EXPECT_TRUE(ScreenShows(run.tmux, "press q to quit"));
+    run.tmux.SendKeys("1");
+    run.tmux.SendKeys(c.key);
+    EXPECT_EQ(run.Status(), c.status);
+    run.ExpectTerminalGivenBack();
+  }
 }
 
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {

@@ -74,6 +74,13 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
                               std::string& out) {
   if (tooSmall_) {
     if (messageShown_) return;
+    // First the request to grow, which many terminals honour where the user allows
+    // it; the notice stands until the size comes.
+    if (!growAsked_) {
+      out += "\x1B[8;" + std::to_string(std::max(rows_, kTextRows)) + ";" +
+             std::to_string(std::max(columns_, kTextColumns)) + "t";
+      growAsked_ = true;
+    }
     out += "\x1B[0m\x1B[?25l\x1B[2J";
     std::string message = TooSmallMessage(columns_, rows_);
     // One line at a time, each placed, since the terminal may wrap differently.
@@ -137,9 +144,8 @@ TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) 
 
 std::string TooSmallMessage(int columns, int rows) {
   // The sizes written without blanks, so that folding never splits them.
-  const std::string text = "tfquiz needs a terminal of 80x25 or more; this one is " +
-                           std::to_string(columns) + "x" + std::to_string(rows) +
-                           ". Please enlarge it.";
+  const std::string text = "tfquiz needs 80x25; this terminal is " + std::to_string(columns) + "x" +
+                           std::to_string(rows) + ". Enlarge it, or press q to quit.";
   // Folded at blanks where it can be, within the width.
   const size_t width = static_cast<size_t>(std::max(1, columns));
   std::string folded;

@@ -1,7 +1,7 @@
 #pragma once
 // The machine's display on a terminal of some size: the 80 x 25 picture centred,
-// written as the changes since the last frame; a terminal too small for it gets a
-// short request for a larger one instead, and the program goes on underneath. A
+// written as the changes since the last frame; a terminal too small for it is asked
+// to grow and gets a short notice instead, and the program goes on underneath. A
 // terminal that shows pixels can be given the window's picture instead of cells.
 
 #include <cstdint>
@@ -62,6 +62,8 @@ class TerminalDisplay {
   int rows_ = kTextRows;
   bool tooSmall_ = false;
   bool messageShown_ = false;
+  // Asked once, so that a user who shrinks the terminal on purpose is not fought.
+  bool growAsked_ = false;
   bool presentedOnce_ = false;
   uint64_t textGeneration_ = 0;
   uint64_t graphicsGeneration_ = 0;

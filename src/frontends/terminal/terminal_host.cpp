@@ -9,11 +9,21 @@
 #include <utility>
 
 #include "frontends/terminal/character_width.h"
+#include "machine/exit_status.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 #include "machine/time_of_day.h"
 
 namespace tfquiz {
+
+namespace {
+
+bool IsLeaveKeyAtNotice(const std::string& key) {
+  return key == "q" || key == "Q" || key == std::string(1, machine_key::kEscape);
+}
+
+}  // namespace
 
 TerminalHost::TerminalHost(ColorDepth depth, std::function<TimeNs()> clock,
                            std::function<void()> soundQueued)
@@ -64,17 +74,22 @@ void TerminalHost::TerminalChanged() {
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
-  heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
   if (audio_ && input.muteToggles % 2) audio_->SetMuted(!audio_->Muted());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
     session_->Suspend();
     TerminalChanged();
   }
-  // Keys wait while the picture cannot be seen: nobody answers what is not shown.
-  if (display_.tooSmall() || heldKeys_.empty()) return false;
-  for (const std::string& key : heldKeys_) machine.keyboard.Press(key);
-  heldKeys_.clear();
+  if (display_.tooSmall()) {
+    // The notice is all the user sees: its keys leave, as the menu's quit does, and
+    // nothing typed at it is held for a picture nobody has seen.
+    for (const std::string& key : input.keys) {
+      if (IsLeaveKeyAtNotice(key)) throw ProgramExit{exit_status::kQuit};
+    }
+    return false;
+  }
+  if (input.keys.empty()) return false;
+  for (const std::string& key : input.keys) machine.keyboard.Press(key);
   return true;
 }
 

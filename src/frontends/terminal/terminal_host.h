@@ -50,9 +50,9 @@ class TerminalHost : public Host {
   // The terminal may show anything at any size now: the next frame draws it all.
   void TerminalChanged();
   TerminalPixels Pixels() const;
-  // Presses the keys into the machine, with those held back before, unless the
-  // terminal is too small for the picture; true when keys were pressed. Throws
-  // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
+  // Presses the keys into the machine unless the terminal is too small for the
+  // picture, where q and Esc leave and every other key is thrown away; true when keys
+  // were pressed. Throws ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
   bool Deliver(Machine& machine, const DecodedInput& input);
   // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
   bool Sleep(TimeNs wakeNs);
@@ -66,7 +66,6 @@ class TerminalHost : public Host {
   int cellWidthPx_ = 0;
   int cellHeightPx_ = 0;
   TerminalKeyDecoder decoder_;
-  std::vector<std::string> heldKeys_;
   std::string typedAhead_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
