@@ -147,7 +147,8 @@ struct TerminalRun {
   Tmux tmux;
   int columns = 80;
   int rows = 25;
-  std::string pane;  // the program's pane; "": the current one
+  std::string pane;           // the program's pane; "": the current one
+  std::string beforeProgram;  // shell commands run in the pane first
   int firstRow() const { return (rows - 25) / 2; }
   int firstColumn() const { return (columns - 80) / 2; }
 
@@ -164,7 +165,9 @@ struct TerminalRun {
                                   "stty -g > stty.before\n"
                                   // Ctrl+C reaches the whole foreground group; the
                                   // shell stays to report.
-                                  "trap : INT\n"
+                                  "trap : INT\n" +
+                                  beforeProgram +
+                                  "\n"
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
@@ -612,6 +615,26 @@ TEST(TerminalEndToEnd, KeysAtTheTooSmallNoticeAreThrownAwayOrLeave) {
     run.tmux.SendKeys(c.key);
     EXPECT_EQ(run.Status(), c.status);
     run.ExpectTerminalGivenBack();
+  }
+}
+
+TEST(TerminalEndToEnd, WithoutAnAlternateScreenThePictureIsClearedOnLeaving) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // A pane that ignores the alternate screen, as GNU screen does by default.
+  for (const char* way : {"4", "C-c"}) {
+    SCOPED_TRACE(way);
+    TerminalRun run;
+    run.beforeProgram = "tmux set-option -w alternate-screen off";
+    ASSERT_TRUE(run.Start(80, 25));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys(way);
+    ASSERT_TRUE(run.Status().has_value());
+    std::string all;
+    for (const std::string& line : run.tmux.Capture()) all += line + "\n";
+    EXPECT_EQ(all.find(menu[22].substr(0, 12)), std::string::npos) << "the menu's prompt is gone:\n"
+                                                                   << all;
   }
 }
 

@@ -5,6 +5,7 @@
 // cursor, which is the terminal's own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cctype>
 #include <chrono>
@@ -88,13 +89,24 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   }
 
   void Start() {
+    // The terminal's sixel display mode (DECSDM) asked for with DECRQM before and after
+    // the program: its answer, ESC [ ? 80 ; Ps $ y, is nine bytes.
+    const std::string askDecsdm =
+        "stty -echo -icanon min 0 time 20; printf '\\033[?80$p'; "
+        "dd bs=1 count=9 2>/dev/null | od -An -c | tr -s ' ' > ";
     directory_.Write("run.sh", "cd " + directory_.path().string() +
                                    "\n"
                                    // Ctrl+C reaches the whole foreground group; the
                                    // shell stays to report.
                                    "trap : INT\n"
-                                   "\"$@\"\n"
-                                   "echo $? > status.tmp; mv status.tmp status\n");
+                                   "trap : TERM\n"
+                                   "stty -g > stty.saved\n" +
+                                   askDecsdm + "decsdm.before\n" +
+                                   "stty \"$(cat stty.saved)\"\n"
+                                   "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
+                                   "status=$?\n" +
+                                   askDecsdm + "decsdm.after\n" +
+                                   "echo $status > status.tmp; mv status.tmp status\n");
     std::vector<std::string> argv = GetParam().argv;
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
       argv.emplace_back(part);
@@ -126,20 +138,24 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     auto giveUp = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < giveUp) {
       if (std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_))) {
-        // Terminals keep a border of a few pixels around their cells.
+        // Terminals keep a border of a few pixels around their cells, and kitty
+        // centres the cells in a window that is no whole number of them.
         std::string fewest;
         int fewestCount = 0;
-        for (int border = 0; border <= 4; ++border) {
-          std::string differences =
-              Differences(*seen, border, border, *expected, GetParam().tolerance, cursor);
-          if (differences.empty()) return "";
-          // The message starts with the count, or is about the size.
-          const int count = std::isdigit(static_cast<unsigned char>(differences[0]))
-                                ? std::stoi(differences)
-                                : kWidth * kHeight;
-          if (fewest.empty() || count < fewestCount) {
-            fewestCount = count;
-            fewest = "at a border of " + std::to_string(border) + ": " + differences;
+        for (int top = 0; top <= 8; ++top) {
+          for (int left = 0; left <= 8; ++left) {
+            std::string differences =
+                Differences(*seen, left, top, *expected, GetParam().tolerance, cursor);
+            if (differences.empty()) return "";
+            // The message starts with the count, or is about the size.
+            const int count = std::isdigit(static_cast<unsigned char>(differences[0]))
+                                  ? std::stoi(differences)
+                                  : kWidth * kHeight;
+            if (fewest.empty() || count < fewestCount) {
+              fewestCount = count;
+              fewest =
+                  "at " + std::to_string(left) + "," + std::to_string(top) + ": " + differences;
+            }
           }
         }
         last = fewest;
@@ -147,6 +163,15 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
       std::this_thread::sleep_for(50ms);
     }
     return snapshot + ": " + last;
+  }
+
+  // Sixel display mode as the terminal had it before the program (reset, in xterm).
+  void ExpectModesAsFound() {
+    const std::string before = ReadFile(directory_.path() / "decsdm.before");
+    if (std::string(GetParam().name) == "xterm_vt340") {
+      EXPECT_NE(before.find("? 8 0 ; 2 $ y"), std::string::npos) << "DECRQM answered: " << before;
+    }
+    EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
   }
 
   std::optional<int> ExitStatus(std::chrono::milliseconds timeout = 5s) {
@@ -185,6 +210,19 @@ TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
   ASSERT_EQ(WaitForPicture("right.png", Cell{1, 1}), "");
   Key("ctrl+c");
   EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
+}
+
+TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start();
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  ASSERT_TRUE(std::filesystem::exists(directory_.path() / "pid"));
+  kill(std::stoi(ReadFile(directory_.path() / "pid")), SIGTERM);
+  EXPECT_EQ(ExitStatus(), 143);
+  ExpectModesAsFound();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,7 @@ bool TerminalHost::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, 
                              int cellHeightPx) {
   cellWidthPx_ = cellWidthPx;
   cellHeightPx_ = cellHeightPx;
+  if (protocol == PixelProtocol::Sixel) session_->UsesSixelDisplayMode();
   return display_.UsePixels(protocol, glyphs, Pixels());
 }
 
