@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "e2e/png_file.h"
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
+#include "frontends/terminal/picture_shrink.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {
@@ -66,7 +68,8 @@ std::string Differences(const CapturedImage& window, int left, int top,
 
 struct Terminal {
   const char* name;
-  std::vector<std::string> argv;  // the program's command line follows
+  std::vector<std::string> argv;             // the program's command line follows
+  std::vector<std::string> defaultSizeArgv;  // the same at the terminal's default size
   const char* windowClass;
   int tolerance;  // in a colour channel
 };
@@ -103,11 +106,15 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
                                    "stty -g > stty.saved\n" +
                                    askDecsdm + "decsdm.before\n" +
                                    "stty \"$(cat stty.saved)\"\n"
+                                   // rows, columns, width and height in pixels
+                                   "python3 -c 'import fcntl, struct, termios; print(*struct."
+                                   "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+                                   "bytes(8))))' > winsize\n"
                                    "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
                                    "status=$?\n" +
                                    askDecsdm + "decsdm.after\n" +
                                    "echo $status > status.tmp; mv status.tmp status\n");
-    std::vector<std::string> argv = GetParam().argv;
+    std::vector<std::string> argv = defaultSize_ ? GetParam().defaultSizeArgv : GetParam().argv;
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
       argv.emplace_back(part);
     }
@@ -174,6 +181,79 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
   }
 
+  // Waits until the window shows the snapshot shrunk to fit the terminal's pixels:
+  // every pixel of it one of the snapshot's colours that it covers (sixel colours to
+  // within their percent steps), the cursor's cells aside; empty when it does.
+  std::string WaitForShrunkPicture(const std::string& snapshot, Cell cursor,
+                                   std::chrono::milliseconds timeout = 15s) {
+    std::optional<CapturedImage> expected = ReadPng(directory_.path() / snapshot);
+    if (!expected) return "the harness wrote no " + snapshot;
+    int rows = 0, columns = 0, widthPx = 0, heightPx = 0;
+    // Written before the program starts, once the terminal runs the script.
+    auto giveUpOnSize = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUpOnSize &&
+           !std::filesystem::exists(directory_.path() / "pid")) {
+      std::this_thread::sleep_for(20ms);
+    }
+    std::istringstream(ReadFile(directory_.path() / "winsize")) >> rows >> columns >> widthPx >>
+        heightPx;
+    // What whole cells of the terminal hold: xterm counts its border in its size.
+    const ShrunkSize size = ShrunkPictureSize(widthPx / std::max(1, columns) * columns,
+                                              heightPx / std::max(1, rows) * rows);
+    if (size.empty())
+      return "no shrunk picture for " + std::to_string(widthPx) + "x" + std::to_string(heightPx);
+    auto sourceX = [&](int x) { return x * kWidth / size.width; };
+    auto sourceY = [&](int y) { return y * kHeight / size.height; };
+    std::string last = "nothing captured";
+    auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_));
+      int fewest = size.width * size.height + 1;
+      for (int top = 0; seen && top <= 8; ++top) {
+        for (int left = 0; left <= 8; ++left) {
+          if (seen->width < left + size.width || seen->height < top + size.height) continue;
+          int differing = 0;
+          for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+              if (std::abs(sourceY(y) / 16 + 1 - cursor.row) <= 1 &&
+                  std::abs(sourceX(x) / 8 + 1 - cursor.column) <= 1)
+                continue;
+              const uint8_t* shown =
+                  &seen->rgb[(static_cast<size_t>(y + top) * seen->width + x + left) * 3];
+              // Within what it covers, channel by channel: one of those colours, or
+              // their mean where the picture is smoothed.
+              int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+              for (int sy = sourceY(y); sy * size.height < (y + 1) * kHeight; ++sy) {
+                for (int sx = sourceX(x); sx * size.width < (x + 1) * kWidth; ++sx) {
+                  const uint8_t* want = &expected->rgb[(static_cast<size_t>(sy) * kWidth + sx) * 3];
+                  for (int channel = 0; channel < 3; ++channel) {
+                    low[channel] = std::min<int>(low[channel], want[channel]);
+                    high[channel] = std::max<int>(high[channel], want[channel]);
+                  }
+                }
+              }
+              bool covered = true;
+              for (int channel = 0; channel < 3; ++channel) {
+                if (shown[channel] < low[channel] - GetParam().tolerance ||
+                    shown[channel] > high[channel] + GetParam().tolerance)
+                  covered = false;
+              }
+              differing += !covered;
+            }
+          }
+          if (differing == 0) return "";
+          if (differing >= fewest) continue;
+          fewest = differing;
+          last = std::to_string(differing) + " pixels of " + std::to_string(size.width) + "x" +
+                 std::to_string(size.height) + " differ at " + std::to_string(left) + "," +
+                 std::to_string(top);
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return snapshot + ": " + last;
+  }
+
   std::optional<int> ExitStatus(std::chrono::milliseconds timeout = 5s) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (!std::filesystem::exists(directory_.path() / "status")) {
@@ -188,6 +268,7 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   std::optional<X11TestClient> x11_;
   pid_t pid_ = -1;
   std::string window_;
+  bool defaultSize_ = false;
 };
 
 TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
@@ -225,19 +306,46 @@ TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
   ExpectModesAsFound();
 }
 
+// Started at the terminal's own size, smaller than one picture: the picture shrinks
+// to fit, follows the program, and is whole again once the window is large enough.
+TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
+  // 富士山は日本一高い山である。,1
+  directory_.Write("TF.QST",
+                   "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
+                   "\x8E\x52\x82\xC5\x82\xA0\x82\xE9\x81\x42,1\r\n");
+  directory_.Write("script", "snapshot menu.png\nkey 1\nsnapshot question.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  defaultSize_ = true;
+  Start();
+  ASSERT_EQ(WaitForShrunkPicture("menu.png", Cell{23, 77}), "");
+  Key("1");
+  ASSERT_EQ(WaitForShrunkPicture("question.png", Cell{13, 30}), "");
+  Xdotool(display_->name(), {"windowsize", "--sync", window_, "720", "480"});
+  ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+  Key("ctrl+c");
+  EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
         Terminal{"xterm_vt340",
                  {"xterm", "-ti", "vt340", "-u8", "-geometry", "110x32", "-e"},
+                 {"xterm", "-ti", "vt340", "-u8", "-e"},
                  "xterm",
                  1},
-        Terminal{"kitty",
-                 {"kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=700", "-o",
-                  "initial_window_height=460", "-o", "font_size=8"},
-                 "kitty",
-                 0}),
+        // No user configuration; at its default size kitty's window is 640 x 400 less
+        // what its cells leave over.
+        Terminal{
+            "kitty",
+            {"kitty", "--config=NONE", "-o", "remember_window_size=no", "-o",
+             "initial_window_width=700", "-o", "initial_window_height=460", "-o", "font_size=8"},
+            {"kitty", "--config=NONE", "-o", "remember_window_size=no", "-o", "font_size=8"},
+            "kitty",
+            0}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -33,14 +33,14 @@ void AppendBase64(const uint8_t* data, size_t size, std::string& out) {
 }
 
 // The pixels of area, scaled, as zlib-compressed RGB in base64.
-std::string EncodedPixels(const Frame& frame, int scale, PixelArea area) {
-  const int width = (area.right - area.left) * scale;
-  const int height = (area.bottom - area.top) * scale;
+std::string EncodedPixels(const ShownPixels& shown, PixelArea area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   uint8_t* at = rgb.data();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Rgb& pixel = frame.at(area.left + x / scale, area.top + y / scale);
+      const Rgb& pixel = shown.at(area.left + x, area.top + y);
       *at++ = pixel.r;
       *at++ = pixel.g;
       *at++ = pixel.b;
@@ -59,10 +59,10 @@ std::string EncodedPixels(const Frame& frame, int scale, PixelArea area) {
 }
 
 // The encoded pixels of area in chunks, the first after header.
-void AppendCommands(PixelArea area, int scale, const std::string& header,
-                    const std::string& encoded, std::string& out) {
-  const int width = (area.right - area.left) * scale;
-  const int height = (area.bottom - area.top) * scale;
+void AppendCommands(PixelArea area, const std::string& header, const std::string& encoded,
+                    std::string& out) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   for (size_t begin = 0; begin == 0 || begin < encoded.size(); begin += kChunkBytes) {
     const bool more = begin + kChunkBytes < encoded.size();
     out += "\x1B_G";
@@ -77,21 +77,30 @@ void AppendCommands(PixelArea area, int scale, const std::string& header,
 
 }  // namespace
 
-void EncodeKittyImage(const Frame& frame, int scale, std::string& out) {
+void EncodeKittyImage(const ShownPixels& shown, std::string& out) {
   // Transmit and show, replacing image 1; no replies (q=2), the cursor left (C=1).
-  AppendCommands(PixelArea{}, scale, "a=T,i=1,p=1,q=2,C=1",
-                 EncodedPixels(frame, scale, PixelArea{}), out);
+  const PixelArea all{0, 0, shown.width, shown.height};
+  AppendCommands(all, "a=T,i=1,p=1,q=2,C=1", EncodedPixels(shown, all), out);
+}
+
+bool EncodeKittyChange(const ShownPixels& shown, PixelArea area, std::string& out) {
+  const std::string encoded = EncodedPixels(shown, area);
+  if (encoded.size() > kChunkBytes) return false;
+  // The image's own frame (r=1) gets the area's pixels in place.
+  AppendCommands(
+      area, "a=f,i=1,r=1,q=2,x=" + std::to_string(area.left) + ",y=" + std::to_string(area.top),
+      encoded, out);
+  return true;
+}
+
+void EncodeKittyImage(const Frame& frame, int scale, std::string& out) {
+  EncodeKittyImage(ShownPixels::Of(frame, scale), out);
 }
 
 bool EncodeKittyChange(const Frame& frame, int scale, PixelArea area, std::string& out) {
-  const std::string encoded = EncodedPixels(frame, scale, area);
-  if (encoded.size() > kChunkBytes) return false;
-  // The image's own frame (r=1) gets the area's pixels in place.
-  AppendCommands(area, scale,
-                 "a=f,i=1,r=1,q=2,x=" + std::to_string(area.left * scale) +
-                     ",y=" + std::to_string(area.top * scale),
-                 encoded, out);
-  return true;
+  return EncodeKittyChange(
+      ShownPixels::Of(frame, scale),
+      PixelArea{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale}, out);
 }
 
 }  // namespace tfquiz

@@ -19,12 +19,24 @@ int PictureScale(const TerminalPixels& terminal) {
   return std::min(terminal.widthPx / kFrameWidth, terminal.heightPx / kFrameHeight);
 }
 
+std::optional<PictureFit> FitPicture(const TerminalPixels& terminal) {
+  if (terminal.widthPx <= 0 || terminal.heightPx <= 0) return PictureFit{};
+  if (const int scale = PictureScale(terminal); scale > 0) return PictureFit{scale, {}};
+  // xterm counts its border in its size: the cells alone show the picture.
+  const int columns = std::max(1, terminal.columns);
+  const int rows = std::max(1, terminal.rows);
+  const ShrunkSize shrunk =
+      ShrunkPictureSize(terminal.widthPx / columns * columns, terminal.heightPx / rows * rows);
+  if (shrunk.empty()) return std::nullopt;
+  return PictureFit{1, shrunk};
+}
+
 PixelPicture::PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs)
     : protocol_(protocol), glyphs_(glyphs) {}
 
-void PixelPicture::Resize(const TerminalPixels& terminal, int scale) {
+void PixelPicture::Resize(const TerminalPixels& terminal, PictureFit fit) {
   terminal_ = terminal;
-  scale_ = std::max(1, scale);
+  fit_ = fit;
   drawnOnce_ = false;
 }
 
@@ -38,18 +50,30 @@ void PixelPicture::Present(const TextScreen& text, const GraphicsScreen& graphic
   lastImageBytes_ = 0;
   if (!changed.empty()) {
     const size_t before = out.size();
+    ShownPixels shown = ShownPixels::Of(next_, fit_.scale);
+    PixelArea area{changed.left * fit_.scale, changed.top * fit_.scale, changed.right * fit_.scale,
+                   changed.bottom * fit_.scale};
+    if (!fit_.shrunk.empty()) {
+      // Sixel colours live in registers: shrunk, the picture keeps its own colours.
+      ShrinkFrame(
+          next_, fit_.shrunk,
+          protocol_ == PixelProtocol::Sixel ? ShrinkColors::KeepFrameColors : ShrinkColors::Blend,
+          shrunk_);
+      shown = shrunk_.Shown();
+      area = ShrunkArea(changed, fit_.shrunk);
+    }
     if (protocol_ == PixelProtocol::Sixel) {
       // Sixel display mode: the image starts at the top left, and neither scrolls nor
       // moves the cursor. Terminals without it draw at the cursor, so it goes home.
       if (!drawnOnce_) out += "\x1B[0m\x1B[2J\x1B[?80h";
       out += "\x1B[1;1H";
-      sixel_.Encode(next_, scale_, changed, out);
+      sixel_.Encode(shown, area, out);
     } else if (!drawnOnce_) {
       out += "\x1B[0m\x1B[2J\x1B[1;1H";
-      EncodeKittyImage(next_, scale_, out);
-    } else if (!EncodeKittyChange(next_, scale_, changed, out)) {
+      EncodeKittyImage(shown, out);
+    } else if (!EncodeKittyChange(shown, area, out)) {
       out += "\x1B[1;1H";
-      EncodeKittyImage(next_, scale_, out);
+      EncodeKittyImage(shown, out);
     }
     lastImageBytes_ = out.size() - before;
     std::swap(shown_, next_);
@@ -67,8 +91,10 @@ void PixelPicture::PlaceCursor(const TextScreen& text, std::string& out) const {
   int row = text.cursorRow();
   int column = text.cursorColumn();
   if (terminal_.widthPx > 0 && terminal_.heightPx > 0) {
-    const int x = ((column - 1) * kCellWidthDots + kCellWidthDots / 2) * scale_;
-    const int y = ((row - 1) * kCellHeightDots + kCellHeightDots / 2) * scale_;
+    const int shownWidth = fit_.shrunk.empty() ? kFrameWidth * fit_.scale : fit_.shrunk.width;
+    const int shownHeight = fit_.shrunk.empty() ? kFrameHeight * fit_.scale : fit_.shrunk.height;
+    const int x = ((column - 1) * kCellWidthDots + kCellWidthDots / 2) * shownWidth / kFrameWidth;
+    const int y = ((row - 1) * kCellHeightDots + kCellHeightDots / 2) * shownHeight / kFrameHeight;
     column = x * terminal_.columns / terminal_.widthPx + 1;
     row = y * terminal_.rows / terminal_.heightPx + 1;
   }

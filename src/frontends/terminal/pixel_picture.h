@@ -1,13 +1,17 @@
 #pragma once
 // The machine's display as an image in a terminal that shows pixels (sixel or the
 // kitty graphics protocol): the same composed 640 x 400 picture as the window's,
-// enlarged by a whole number where the terminal has room, at the top left. The
+// enlarged by a whole number where the terminal has room, shrunk to fit where it has
+// less than one picture's pixels, at the top left. The
 // cursor is the terminal's own, placed at the cell that covers the machine's cursor,
 // so its blinking never costs an image.
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "frontends/terminal/picture_shrink.h"
 #include "frontends/terminal/sixel_encoder.h"
 #include "machine/font/glyph_source.h"
 #include "machine/screen/display_composer.h"
@@ -28,13 +32,28 @@ struct TerminalPixels {
 // when not even one picture fits, or the size is unknown.
 int PictureScale(const TerminalPixels& terminal);
 
+// How the picture is shown: enlarged by scale (1 or more), or shrunk to a size.
+struct PictureFit {
+  int scale = 1;
+  ShrunkSize shrunk;  // empty: not shrunk
+  bool operator==(const PictureFit&) const = default;
+};
+
+// The fit for the terminal's pixels: a whole enlargement where one picture fits,
+// else shrunk; nothing when not even the smallest legible picture fits. At scale 1
+// when the size is unknown.
+std::optional<PictureFit> FitPicture(const TerminalPixels& terminal);
+
 class PixelPicture {
  public:
   PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs);
 
-  // The terminal's size; scale is the enlargement to draw at (1 or more). The next
-  // frame is drawn whole.
-  void Resize(const TerminalPixels& terminal, int scale);
+  // The terminal's size; scale is the enlargement to draw at (1 or more), or fit says
+  // how. The next frame is drawn whole.
+  void Resize(const TerminalPixels& terminal, int scale) {
+    Resize(terminal, PictureFit{std::max(1, scale), {}});
+  }
+  void Resize(const TerminalPixels& terminal, PictureFit fit);
   // The terminal shows something unknown: the next frame is drawn whole.
   void Invalidate() { drawnOnce_ = false; }
 
@@ -54,7 +73,8 @@ class PixelPicture {
   PixelProtocol protocol_;
   const GlyphSource& glyphs_;
   TerminalPixels terminal_;
-  int scale_ = 1;
+  PictureFit fit_;
+  ShrunkImage shrunk_;
   SixelEncoder sixel_;
   Frame shown_;
   Frame next_;

@@ -60,13 +60,13 @@ int SixelEncoder::RegisterOf(Rgb color) {
   return static_cast<int>(lastHit_);
 }
 
-void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::string& out) {
-  const int width = kFrameWidth * scale;
-  const int height = kFrameHeight * scale;
-  const int firstBand = area.top * scale / kBandRows;
-  const int endBand = (area.bottom * scale + kBandRows - 1) / kBandRows;
-  const int left = area.left * scale;
-  const int columns = area.right * scale - left;
+void SixelEncoder::Encode(const ShownPixels& shown, PixelArea area, std::string& out) {
+  const int width = shown.width;
+  const int height = shown.height;
+  const int firstBand = area.top / kBandRows;
+  const int endBand = (area.bottom + kBandRows - 1) / kBandRows;
+  const int left = area.left;
+  const int columns = area.right - left;
 
   // The bands first: the registers they use are known, and defined, after them.
   std::string& body = body_;
@@ -80,9 +80,9 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
     sixels_.assign(static_cast<size_t>(kRegisters + 1) * columns, 0);
     used_.assign(kRegisters + 1, false);
     for (int row = 0; row < rows; ++row) {
-      const int y = (top + row) / scale;
+      const int y = top + row;
       for (int x = 0; x < columns; ++x) {
-        const int reg = std::min(RegisterOf(frame.at((left + x) / scale, y)), kRegisters);
+        const int reg = std::min(RegisterOf(shown.at(left + x, y)), kRegisters);
         sixels_[static_cast<size_t>(reg) * columns + x] |= static_cast<uint8_t>(1 << row);
         used_[static_cast<size_t>(reg)] = true;
       }
@@ -118,9 +118,11 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
     // more than a few dozen colours in one picture.
     registers_.clear();
     lastHit_ = 0;
-    for (const Rgb& pixel : frame.pixels) RegisterOf(pixel);
+    for (int y = 0; y < height; y += shown.scale) {
+      for (int x = 0; x < width; x += shown.scale) RegisterOf(shown.at(x, y));
+    }
     assert(registers_.size() <= static_cast<size_t>(kRegisters));
-    Encode(frame, scale, PixelArea{}, out);
+    Encode(shown, PixelArea{0, 0, width, height}, out);
     return;
   }
 

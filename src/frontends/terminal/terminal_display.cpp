@@ -7,28 +7,30 @@ namespace tfquiz {
 TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf)
     : builder_(depth, std::move(columnsOf)), writer_(depth) {}
 
-bool TerminalDisplay::PixelsFit(const TerminalPixels& terminal) {
-  const bool sizeKnown = terminal.widthPx > 0 && terminal.heightPx > 0;
-  const int scale = PictureScale(terminal);
-  if (sizeKnown && scale == 0) return false;
-  pixels_->Resize(terminal, scale);
-  return true;
+void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
+  if (!pixelProtocol_) return;
+  const std::optional<PictureFit> fit = FitPicture(terminal);
+  if (!fit) {
+    // Too few pixels for a legible picture: cells, until the terminal grows again. A
+    // kitty image stays over the cells until it is deleted.
+    if (pixels_ && *pixelProtocol_ == PixelProtocol::Kitty) deleteImage_ = true;
+    pixels_.reset();
+    return;
+  }
+  if (!pixels_) pixels_ = std::make_unique<PixelPicture>(*pixelProtocol_, *glyphs_);
+  pixels_->Resize(terminal, *fit);
 }
 
 bool TerminalDisplay::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs,
                                 const TerminalPixels& terminal) {
-  pixels_ = std::make_unique<PixelPicture>(protocol, glyphs);
-  if (!PixelsFit(terminal)) {
-    pixels_.reset();
-    return false;
-  }
+  pixelProtocol_ = protocol;
+  glyphs_ = &glyphs;
   Resize(terminal);
-  return true;
+  return showsPixels();
 }
 
 void TerminalDisplay::Resize(const TerminalPixels& terminal) {
-  // Shrunk below one picture's pixels: cells from now on, rather than a shrunken blur.
-  if (pixels_ && !PixelsFit(terminal)) pixels_.reset();
+  ChoosePixelsOrCells(terminal);
   const int columns = terminal.columns;
   const int rows = terminal.rows;
   columns_ = columns;
@@ -72,6 +74,10 @@ bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& g
 
 void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs,
                               std::string& out) {
+  if (deleteImage_) {
+    out += "\x1B_Ga=d,q=2\x1B\\";
+    deleteImage_ = false;
+  }
   if (tooSmall_) {
     if (messageShown_) return;
     // First the request to grow, which many terminals honour where the user allows

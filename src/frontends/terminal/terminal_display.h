@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/terminal/frame_writer.h"
@@ -25,9 +26,10 @@ class TerminalDisplay {
   // The terminal's size; a change redraws everything.
   void Resize(int columns, int rows) { Resize(TerminalPixels{columns, rows}); }
   void Resize(const TerminalPixels& terminal);
-  // Shows the picture in pixels from now on, as long as the terminal's pixels hold it;
-  // when its size in pixels is unknown, at its size. False, and cells go on, when the
-  // terminal is too small.
+  // Shows the picture in pixels from now on whenever the terminal's pixels hold a
+  // legible one (shrunk where they are fewer than one picture's), chosen again at
+  // every resize; when its size in pixels is unknown, at its size. False when the
+  // terminal is too small now: cells meanwhile.
   bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, const TerminalPixels& terminal);
   bool showsPixels() const { return pixels_ != nullptr; }
   // How wide the terminal draws each character, once measured; redraws everything.
@@ -50,9 +52,12 @@ class TerminalDisplay {
   // not on screen is no change.
   BlinkPhase VisiblePhase(const TextScreen& text, TimeNs nowNs) const;
 
-  bool PixelsFit(const TerminalPixels& terminal);
+  void ChoosePixelsOrCells(const TerminalPixels& terminal);
 
-  std::unique_ptr<PixelPicture> pixels_;
+  std::optional<PixelProtocol> pixelProtocol_;  // pixels when they fit
+  const GlyphSource* glyphs_ = nullptr;
+  std::unique_ptr<PixelPicture> pixels_;  // while they do
+  bool deleteImage_ = false;              // the kitty image, before cells are drawn
   PictureBuilder builder_;
   FrameWriter writer_;
   Frame composed_;

@@ -72,8 +72,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
     if (!host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx)) {
       // Shown once the terminal is given back.
-      std::cerr << "tfquiz: the terminal has too few pixels for the 640x400 picture; "
-                   "it is drawn in character cells\n";
+      std::cerr << "tfquiz: the terminal had too few pixels for the picture (320x200 at "
+                   "least) at start; it was drawn in character cells while it had\n";
     }
   }
   return runProgram(machine);

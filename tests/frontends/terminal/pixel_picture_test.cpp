@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "machine/font/glyph_source.h"
@@ -25,6 +26,24 @@ TEST(PixelPicture, ScaleIsTheLargestWholeEnlargementThatFits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PictureScale(TerminalPixels{80, 25, c.widthPx, c.heightPx}), c.scale)
+        << c.widthPx << "x" << c.heightPx;
+  }
+}
+
+TEST(PixelPicture, FitIsWholeEnlargementElseShrunkElseNone) {
+  struct Case {
+    int widthPx, heightPx;
+    std::optional<PictureFit> fit;
+  } cases[] = {
+      {0, 0, PictureFit{1, {}}},  // unknown: at the terminal's size
+      {640, 400, PictureFit{1, {}}},
+      {1300, 1000, PictureFit{2, {}}},
+      {480, 312, PictureFit{1, {480, 300}}},
+      {330, 210, PictureFit{1, {320, 200}}},
+      {300, 312, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(TerminalPixels{80, 25, c.widthPx, c.heightPx}), c.fit)
         << c.widthPx << "x" << c.heightPx;
   }
 }
@@ -77,6 +96,25 @@ TEST_P(PixelPictureFrames, TheCursorIsTheTerminalsAndItsBlinkSendsNoImage) {
 
   text.SetCursorVisibility(CursorVisibility::Hidden);
   EXPECT_EQ(Present(), "\x1B[?25l");
+}
+
+TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
+  picture.Resize(TerminalPixels{80, 25, 640, 400}, 1);
+  const size_t whole = Present().size();
+  picture.Resize(TerminalPixels{80, 24, 480, 312}, *FitPicture({80, 24, 480, 312}));
+  text.SetCursorVisibility(CursorVisibility::Shown);
+  text.MoveCursor(23, 77);
+  const std::string shrunk = Present();
+  EXPECT_TRUE(HasImage(shrunk));
+  EXPECT_LT(shrunk.size(), whole);
+  if (GetParam() == PixelProtocol::Sixel) {
+    EXPECT_NE(shrunk.find("\"1;1;480;300"), std::string::npos) << "raster of the shrunk size";
+  } else {
+    EXPECT_NE(shrunk.find("s=480,v=300"), std::string::npos);
+  }
+  // The middle of cell (23, 77), pixel (612, 360), is (459, 270) shrunk by 3/4; in cells
+  // of 6 x 13 that is the terminal's row 21, column 77.
+  EXPECT_NE(shrunk.find("\x1B[21;77H\x1B[?25h"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,

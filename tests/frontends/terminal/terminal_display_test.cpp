@@ -118,6 +118,41 @@ TEST(TooSmallTerminal, AsksForTheRowsAndColumnsItLacksAndKeepsTheRest) {
   }
 }
 
+TEST(TerminalDisplayPixels, PixelsOrCellsAreChosenAgainAtEveryResize) {
+  BlankGlyphs glyphs;
+  TextScreen text;
+  GraphicsScreen graphics;
+  struct Step {
+    TerminalPixels terminal;
+    bool pixels;
+  } steps[] = {
+      {{80, 24, 480, 312}, true},    // xterm's default: shrunk
+      {{80, 25, 300, 200}, false},   // below half size: cells
+      {{110, 32, 660, 416}, true},   // grown again: the whole picture
+      {{100, 30, 300, 300}, false},  //
+      {{80, 25, 640, 400}, true},    //
+  };
+  for (PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty}) {
+    TerminalDisplay display(ColorDepth::TrueColor, FakeColumns);
+    display.Resize(steps[0].terminal);
+    EXPECT_TRUE(display.UsePixels(protocol, glyphs, steps[0].terminal));
+    for (const Step& step : steps) {
+      const std::string size =
+          std::to_string(step.terminal.widthPx) + "x" + std::to_string(step.terminal.heightPx);
+      display.Resize(step.terminal);
+      EXPECT_EQ(display.showsPixels(), step.pixels) << size;
+      std::string out;
+      display.Present(text, graphics, 0, out);
+      const bool image =
+          out.find("\x1BP") != std::string::npos || out.find("\x1B_Ga=T") != std::string::npos;
+      EXPECT_EQ(image, step.pixels) << size;
+      if (!step.pixels && protocol == PixelProtocol::Kitty) {
+        EXPECT_EQ(out.rfind("\x1B_Ga=d", 0), 0u) << "the image goes before the cells: " << size;
+      }
+    }
+  }
+}
+
 TEST(TooSmallMessage, FoldsWithinTheWidth) {
   for (int columns = 1; columns < 80; ++columns) {
     std::string message = TooSmallMessage(columns, 10);
