@@ -149,6 +149,7 @@ struct TerminalRun {
   int rows = 25;
   std::string pane;           // the program's pane; "": the current one
   std::string beforeProgram;  // shell commands run in the pane first
+  std::string wrapper;        // a command that runs the program, e.g. a relay
   int firstRow() const { return (rows - 25) / 2; }
   int firstColumn() const { return (columns - 80) / 2; }
 
@@ -171,8 +172,8 @@ struct TerminalRun {
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                                  ShellQuoted(TF_BINARY) + " " + frontendOption + " --mute " +
-                                  commandTail +
+                                  wrapper + " " + ShellQuoted(TF_BINARY) + " " + frontendOption +
+                                  " --mute " + commandTail +
                                   "\n"
                                   // The modes are kept before the status appears,
                                   // which is what the test waits for.
@@ -636,6 +637,45 @@ TEST(TerminalEndToEnd, WithoutAnAlternateScreenThePictureIsClearedOnLeaving) {
     EXPECT_EQ(all.find(menu[22].substr(0, 12)), std::string::npos) << "the menu's prompt is gone:\n"
                                                                    << all;
   }
+}
+
+// Total bytes the relay has passed on, from its log's last line.
+long RelayedBytes(const TerminalRun& run) {
+  std::istringstream log(ReadFile(run.directory.path() / "relay.log"));
+  std::string line, last;
+  while (std::getline(log, line)) {
+    if (!line.empty()) last = line;
+  }
+  return last.empty() ? 0 : std::stol(last.substr(last.find(' ') + 1));
+}
+
+TEST(TerminalEndToEnd, OverASlowLinkTheFramesInBetweenAreLeftOut) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!Shell("command -v python3")) GTEST_SKIP() << "python3 is not installed";
+  TerminalRun run;
+  run.directory.Write("TF.QST", "Water boils at 100 degrees,1\r\n");
+  run.directory.Write("script", "screen\nkey 1\nscreen\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), 2u) << headless.err;
+  // Everything the program writes goes through a link of 3840 bytes a second.
+  run.wrapper = "python3 " +
+                ShellQuoted(std::string(TF_SOURCE_DIR) + "/tests/e2e/slow_link_relay.py") +
+                " 3840 relay.log";
+  ASSERT_TRUE(run.Start(80, 25, "COLORTERM="));
+  ASSERT_EQ(run.WaitForText(dumps[0].lines, 30s), "");
+  const long menuBytes = RelayedBytes(run);
+  ASSERT_GT(menuBytes, 0);
+  run.tmux.SendKeys("1");
+  // The banner shrinks away in twenty steps before the question; each step drawn
+  // would be several kilobytes and keep the question waiting for half a minute.
+  ASSERT_EQ(run.WaitForText(dumps[1].lines, 30s), "");
+  const long questionBytes = RelayedBytes(run) - menuBytes;
+  EXPECT_LT(questionBytes, menuBytes / 2)
+      << "the question came after " << questionBytes << " bytes; the whole menu took " << menuBytes;
+  // Keys go on as before.
+  run.tmux.SendKeys("C-c");
+  EXPECT_EQ(run.Status(), 130);
 }
 
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {

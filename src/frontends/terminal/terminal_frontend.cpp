@@ -69,6 +69,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
     if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
   }
   host.Attach(session, ambiguousWide, answers.typed);
+  if ((queries.ambiguousWidth || queries.graphics) && !answers.primaryAttributes)
+    host.AnswersNothing();
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
     if (!host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx)) {
       // Shown once the terminal is given back.

@@ -19,6 +19,21 @@ namespace tfquiz {
 
 namespace {
 
+// Device status report: the terminal answers CSI 0 n once it has taken in all before.
+constexpr char kStatusRequest[] = "\x1B[5n";
+// How long an answer may take: a second, and the time the frame's bytes take at the
+// slowest link thought of (a 4800 baud line); a terminal that never answered by then
+// does not answer.
+constexpr TimeNs kAnswerWaitNs = kNsPerSecond;
+constexpr long kSlowestLinkBytesPerSecond = 480;
+// A frame of this size tells how fast the link is; one that took longer than
+// kSlowFrameNs to go through marks a slow link.
+constexpr size_t kLargeFrameBytes = 1024;
+constexpr TimeNs kSlowFrameNs = 4 * TerminalHost::kFramePeriodNs;
+// Screens still this long have settled; longer than the steps of the program's
+// animations.
+constexpr TimeNs kSettledNs = 150 * kNsPerMillisecond;
+
 bool IsLeaveKeyAtNotice(const std::string& key) {
   return key == "q" || key == "Q" || key == std::string(1, machine_key::kEscape);
 }
@@ -62,9 +77,48 @@ int32_t TerminalHost::TimeOfDayCentiseconds() const { return LocalTimeOfDayCenti
 void TerminalHost::HandleSignals() {
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
+    // After a stop the answers awaited may have gone to the shell.
+    if (signal == SIGCONT) answersAwaited_ = 0;
     // A resize, or a continue after a stop.
     TerminalChanged();
   }
+}
+
+bool TerminalHost::CaughtUp(TimeNs nowNs) {
+  if (answersAwaited_ == 0) return true;
+  if (nowNs < answerDueNs_) return false;
+  // Lost, or never to come: a terminal that has never answered is not asked again.
+  answersAwaited_ = 0;
+  if (!answerSeen_) pacing_ = false;
+  return true;
+}
+
+TimeNs TerminalHost::SettledNs(const Machine& machine, TimeNs nowNs) {
+  if (machine.text.generation() != seenTextGeneration_ ||
+      machine.graphics.generation() != seenGraphicsGeneration_) {
+    seenTextGeneration_ = machine.text.generation();
+    seenGraphicsGeneration_ = machine.graphics.generation();
+    lastChangeNs_ = nowNs;
+  }
+  if (largeFrameTookNs_ <= kSlowFrameNs) return nowNs;
+  if (heldSinceNs_ < 0) heldSinceNs_ = nowNs;
+  return std::min(lastChangeNs_ + kSettledNs, heldSinceNs_ + largeFrameTookNs_);
+}
+
+void TerminalHost::PresentFrame(Machine& machine, TimeNs nowNs) {
+  frame_.clear();
+  display_.Present(machine.text, machine.graphics, nowNs, frame_);
+  if (frame_.empty()) return;
+  heldSinceNs_ = -1;
+  if (pacing_) {
+    frame_ += kStatusRequest;
+    ++answersAwaited_;
+    frameSentNs_ = nowNs;
+    frameSentBytes_ = frame_.size();
+    answerDueNs_ = nowNs + kAnswerWaitNs +
+                   static_cast<TimeNs>(frame_.size()) * kNsPerSecond / kSlowestLinkBytesPerSecond;
+  }
+  session_->Write(frame_);
 }
 
 void TerminalHost::TerminalChanged() {
@@ -75,10 +129,17 @@ void TerminalHost::TerminalChanged() {
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
+  if (input.statusReports > 0) {
+    answerSeen_ = true;
+    answersAwaited_ = std::max(0, answersAwaited_ - input.statusReports);
+    if (answersAwaited_ == 0 && frameSentBytes_ >= kLargeFrameBytes)
+      largeFrameTookNs_ = Now() - frameSentNs_;
+  }
   if (audio_ && input.muteToggles % 2) audio_->SetMuted(!audio_->Muted());
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
     session_->Suspend();
+    answersAwaited_ = 0;
     TerminalChanged();
   }
   if (display_.tooSmall()) {
@@ -132,17 +193,21 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
 
     TimeNs nowNs = Now();
     bool frameDue = display_.NeedsFrame(machine.text, machine.graphics, nowNs);
-    if (frameDue && nowNs >= nextFrameNs_) {
-      frame_.clear();
-      display_.Present(machine.text, machine.graphics, nowNs, frame_);
-      if (!frame_.empty()) session_->Write(frame_);
+    // Frames that come while the terminal is behind are left out: the next one shows
+    // whatever the screens hold by then.
+    const bool caughtUp = !frameDue || CaughtUp(nowNs);
+    const TimeNs settledNs = frameDue && caughtUp ? SettledNs(machine, nowNs) : nowNs;
+    if (frameDue && caughtUp && nowNs >= nextFrameNs_ && nowNs >= settledNs) {
+      PresentFrame(machine, nowNs);
       nextFrameNs_ = nowNs + kFramePeriodNs;
       frameDue = false;
     }
     if (keyArrived || nowNs >= deadlineNs) return;
 
     TimeNs wakeNs = deadlineNs;
-    if (frameDue) wakeNs = std::min(wakeNs, nextFrameNs_);
+    // Behind: the answer wakes the wait, or the time it is given.
+    if (frameDue)
+      wakeNs = std::min(wakeNs, caughtUp ? std::max(nextFrameNs_, settledNs) : answerDueNs_);
     wakeNs = std::min(wakeNs, display_.NextBlinkChangeNs(machine.text, nowNs));
     wakeNs = std::min(wakeNs, decoder_.PendingDeadlineNs());
     if (audio_) wakeNs = std::min(wakeNs, audio_->RestOrWakeAt(nowNs));

@@ -27,6 +27,9 @@ class TerminalHost : public Host {
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
   // two columns.
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
+  // The terminal gave no answer to the queries at start: frames are not paced by its
+  // answers to status requests either.
+  void AnswersNothing() { pacing_ = false; }
   // Shows the picture in pixels with protocol from now on; cellWidthPx and
   // cellHeightPx are the terminal's cell size where it told it, for a terminal that
   // keeps its size in pixels to itself (0 when unknown). False when the terminal's
@@ -56,6 +59,11 @@ class TerminalHost : public Host {
   bool Deliver(Machine& machine, const DecodedInput& input);
   // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
   bool Sleep(TimeNs wakeNs);
+  // Whether the terminal has caught up with the frames sent, as far as is known.
+  bool CaughtUp(TimeNs nowNs);
+  // When a due frame may go out, held for an animation to settle; nowNs when at once.
+  TimeNs SettledNs(const Machine& machine, TimeNs nowNs);
+  void PresentFrame(Machine& machine, TimeNs nowNs);
   std::string ReadInput();
 
   TerminalSession* session_ = nullptr;
@@ -69,6 +77,23 @@ class TerminalHost : public Host {
   std::string typedAhead_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
+  // Each frame ends with a status request; the next frame waits for its answer, so
+  // that a slow link gets the latest picture rather than every one in between.
+  bool pacing_ = true;       // off for a terminal that never answers
+  bool answerSeen_ = false;  // the terminal has answered at least once
+  int answersAwaited_ = 0;
+  TimeNs answerDueNs_ = 0;  // given up waiting after this
+  TimeNs frameSentNs_ = 0;
+  size_t frameSentBytes_ = 0;
+  // What the answers tell of the link: how long a large frame took to go through.
+  TimeNs largeFrameTookNs_ = 0;
+  // While the screens change fast (an animation) over a slow link, the frame waits for
+  // them to settle, at most as long as a large frame takes: the steps in between would
+  // only hold up the last.
+  uint64_t seenTextGeneration_ = 0;
+  uint64_t seenGraphicsGeneration_ = 0;
+  TimeNs lastChangeNs_ = 0;
+  TimeNs heldSinceNs_ = -1;  // -1: no frame held
 };
 
 }  // namespace tfquiz
