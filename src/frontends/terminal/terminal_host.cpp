@@ -30,9 +30,9 @@ constexpr long kSlowestLinkBytesPerSecond = 480;
 // kSlowFrameNs to go through marks a slow link.
 constexpr size_t kLargeFrameBytes = 1024;
 constexpr TimeNs kSlowFrameNs = 4 * TerminalHost::kFramePeriodNs;
-// Screens still this long have settled; longer than the steps of the program's
-// animations.
-constexpr TimeNs kSettledNs = 150 * kNsPerMillisecond;
+// Screens still this long have settled: longer than the steps of the program's
+// animations (83 ms), with room for a loaded machine.
+constexpr TimeNs kSettledNs = 300 * kNsPerMillisecond;
 
 bool IsLeaveKeyAtNotice(const std::string& key) {
   return key == "q" || key == "Q" || key == std::string(1, machine_key::kEscape);
