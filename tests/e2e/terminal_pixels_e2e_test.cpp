@@ -2,7 +2,8 @@
 // as a VT340 (sixel) and, where it is installed, kitty. The program finds out by
 // asking, and the terminal's window then shows the harness's snapshot pixel for pixel
 // (sixel colours to within their percent steps), apart from the cells around the
-// cursor, which is the terminal's own.
+// cursor, which blinks in the picture; shrunk to fit at the terminal's default size;
+// and the terminal's modes are as they were after the program.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -153,7 +154,11 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
           for (int left = 0; left <= 8; ++left) {
             std::string differences =
                 Differences(*seen, left, top, *expected, GetParam().tolerance, cursor);
-            if (differences.empty()) return "";
+            if (differences.empty()) {
+              pictureLeft_ = left;
+              pictureTop_ = top;
+              return "";
+            }
             // The message starts with the count, or is about the size.
             const int count = std::isdigit(static_cast<unsigned char>(differences[0]))
                                   ? std::stoi(differences)
@@ -254,6 +259,29 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     return snapshot + ": " + last;
   }
 
+  // Waits until the cell of the picture at cursor (found by WaitForPicture) has shown
+  // two different things: the cursor drawn in the picture, blinking.
+  bool CursorBlinksInThePicture(Cell cursor, std::chrono::milliseconds timeout = 5s) {
+    std::optional<std::vector<uint8_t>> first;
+    auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_))) {
+        std::vector<uint8_t> cell;
+        for (int y = (cursor.row - 1) * 16; y < cursor.row * 16; ++y) {
+          for (int x = (cursor.column - 1) * 8; x < cursor.column * 8; ++x) {
+            const size_t at =
+                (static_cast<size_t>(y + pictureTop_) * seen->width + x + pictureLeft_) * 3;
+            cell.insert(cell.end(), &seen->rgb[at], &seen->rgb[at] + 3);
+          }
+        }
+        if (!first) first = cell;
+        if (cell != *first) return true;
+      }
+      std::this_thread::sleep_for(30ms);
+    }
+    return false;
+  }
+
   std::optional<int> ExitStatus(std::chrono::milliseconds timeout = 5s) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (!std::filesystem::exists(directory_.path() / "status")) {
@@ -269,6 +297,9 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   pid_t pid_ = -1;
   std::string window_;
   bool defaultSize_ = false;
+  // Where WaitForPicture last found the picture in the window.
+  int pictureLeft_ = 0;
+  int pictureTop_ = 0;
 };
 
 TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
@@ -286,6 +317,8 @@ TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
   ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
   Key("1");
   ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+  // Drawn by the picture, as in the window: kitty hides its own cursor under images.
+  EXPECT_TRUE(CursorBlinksInThePicture(Cell{13, 30}));
   // The answer's line alone changes: a small image over the last.
   Key("1");
   ASSERT_EQ(WaitForPicture("right.png", Cell{1, 1}), "");

@@ -42,8 +42,8 @@ void PixelPicture::Resize(const TerminalPixels& terminal, PictureFit fit) {
 
 void PixelPicture::Present(const TextScreen& text, const GraphicsScreen& graphics, BlinkPhase phase,
                            std::string& out) {
-  // The machine's cursor stays out of the image: the terminal's shows it.
-  phase.cursorShown = false;
+  // The machine's cursor is drawn in the image, as the window draws it: kitty and foot
+  // hide their own under an image.
   ComposeFrame(text, graphics, glyphs_, phase, next_);
   blinks_ = text.anyCellBlinks();
   const PixelArea changed = drawnOnce_ ? ChangedArea(shown_, next_) : PixelArea{};
@@ -87,7 +87,8 @@ void PixelPicture::PlaceCursor(const TextScreen& text, std::string& out) const {
     out += "\x1B[?25l";
     return;
   }
-  // The terminal's cell under the middle of the machine's cursor cell.
+  // The terminal's own cursor, hidden, at the cell under the middle of the machine's
+  // cursor cell, where an input method shows what it composes.
   int row = text.cursorRow();
   int column = text.cursorColumn();
   if (terminal_.widthPx > 0 && terminal_.heightPx > 0) {
@@ -98,7 +99,7 @@ void PixelPicture::PlaceCursor(const TextScreen& text, std::string& out) const {
     column = x * terminal_.columns / terminal_.widthPx + 1;
     row = y * terminal_.rows / terminal_.heightPx + 1;
   }
-  out += "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1B[?25h";
+  out += "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1B[?25l";
 }
 
 }  // namespace tfquiz

@@ -3,8 +3,8 @@
 // kitty graphics protocol): the same composed 640 x 400 picture as the window's,
 // enlarged by a whole number where the terminal has room, shrunk to fit where it has
 // less than one picture's pixels, at the top left. The
-// cursor is the terminal's own, placed at the cell that covers the machine's cursor,
-// so its blinking never costs an image.
+// cursor is drawn in the image, as the window draws it; the terminal's own stays
+// hidden at the cell that covers it.
 
 #include <algorithm>
 #include <cstdint>

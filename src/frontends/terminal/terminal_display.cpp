@@ -65,8 +65,8 @@ bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& g
   if (pixels_) {
     return !presentedOnce_ || text.generation() != textGeneration_ ||
            graphics.generation() != graphicsGeneration_ ||
-           (pixels_->lastPictureBlinks() &&
-            BlinkPhase::At(nowNs).blinkingTextShown != phase_.blinkingTextShown);
+           !(BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown()) ==
+             phase_);
   }
   return !presentedOnce_ || text.generation() != textGeneration_ ||
          graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
@@ -110,7 +110,7 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
     pixels_->Present(text, graphics, phase, out);
     textGeneration_ = text.generation();
     graphicsGeneration_ = graphics.generation();
-    phase_ = phase;
+    phase_ = BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown());
     presentedOnce_ = true;
     return;
   }
@@ -141,7 +141,8 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
 
 TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
   if (pixels_) {
-    return pixels_->lastPictureBlinks() ? BlinkPhase::NextChangeAfter(nowNs) : kNoDeadline;
+    return BlinkPhase::NextVisibleChangeAfter(nowNs, pixels_->lastPictureBlinks(),
+                                              text.cursorShown());
   }
   if (tooSmall_) return kNoDeadline;
   return BlinkPhase::NextVisibleChangeAfter(nowNs, builder_.lastPictureBlinks(),

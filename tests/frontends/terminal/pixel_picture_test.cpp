@@ -81,21 +81,30 @@ TEST_P(PixelPictureFrames, AnImageOnlyWhenThePictureChanged) {
   EXPECT_NE(Present().find("\x1B[2J"), std::string::npos);
 }
 
-TEST_P(PixelPictureFrames, TheCursorIsTheTerminalsAndItsBlinkSendsNoImage) {
+TEST_P(PixelPictureFrames, TheCursorIsDrawnInTheImageAndItsBlinkSendsItsCellAlone) {
+  // kitty and foot hide their own cursor under an image: the picture draws it, as the
+  // window does, and the terminal's stays hidden at the cursor's cell.
   picture.Resize(TerminalPixels{110, 32, 660, 416}, 1);
   text.SetCursorVisibility(CursorVisibility::Shown);
   text.MoveCursor(23, 77);
-  Present(BlinkPhase{true, true});
+  const std::string first = Present(BlinkPhase{true, true});
   const std::string off = Present(BlinkPhase{true, false});
   const std::string on = Present(BlinkPhase{true, true});
-  EXPECT_FALSE(HasImage(off));
-  EXPECT_FALSE(HasImage(on));
+  EXPECT_TRUE(HasImage(off));
+  EXPECT_TRUE(HasImage(on));
+  EXPECT_LT(on.size() * 3, first.size()) << "the cursor's cell, not the picture";
+  EXPECT_EQ(Present(BlinkPhase{true, true}), "\x1B[28;103H\x1B[?25l") << "no change, no image";
   // The middle of cell (23, 77) is pixel (612, 360); in cells of 6 x 13 that is the
   // terminal's row 28, column 103.
-  EXPECT_EQ(on, "\x1B[28;103H\x1B[?25h");
+  EXPECT_TRUE(on.ends_with("\x1B[28;103H\x1B[?25l")) << on;
+  if (GetParam() == PixelProtocol::Sixel) {
+    // Only the bands of the cursor's row, 352 to 367: from band 58 on.
+    EXPECT_NE(on.find(std::string(58, '-') + "#"), std::string::npos);
+  }
 
   text.SetCursorVisibility(CursorVisibility::Hidden);
-  EXPECT_EQ(Present(), "\x1B[?25l");
+  const std::string hidden = Present();
+  EXPECT_TRUE(hidden.ends_with("\x1B[?25l"));
 }
 
 TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
@@ -114,7 +123,7 @@ TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
   }
   // The middle of cell (23, 77), pixel (612, 360), is (459, 270) shrunk by 3/4; in cells
   // of 6 x 13 that is the terminal's row 21, column 77.
-  EXPECT_NE(shrunk.find("\x1B[21;77H\x1B[?25h"), std::string::npos);
+  EXPECT_NE(shrunk.find("\x1B[21;77H\x1B[?25l"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,
