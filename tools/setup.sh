@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev xfonts-shinonome"
+packages="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev libncurses-dev xfonts-shinonome"
 # Running the program needs no test framework; the tests need the rest.
 parts="-DTF_TESTS=OFF -DTF_BENCH=OFF"
 if [ "${1:-}" = "--for-tests" ]; then

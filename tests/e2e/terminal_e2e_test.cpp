@@ -678,6 +678,26 @@ TEST(TerminalEndToEnd, OverASlowLinkTheFramesInBetweenAreLeftOut) {
   EXPECT_EQ(run.Status(), 130);
 }
 
+TEST(TerminalEndToEnd, ATerminalThatCannotPlaceItsCursorIsRefusedInOneLine) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run;
+  // Before the program the pane is marked, so that any output of it would show.
+  ASSERT_TRUE(run.Start(80, 25, "TERM=dumb"));
+  EXPECT_EQ(run.Status(), 1);
+  std::vector<std::string> screen = run.tmux.Capture();
+  auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
+  ASSERT_NE(shellLine, screen.end());
+  ASSERT_NE(shellLine + 1, screen.end());
+  // Everything after the mark, the pane's rows joined where it folded the line.
+  std::string after;
+  for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
+  EXPECT_EQ(after,
+            "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; "
+            "run tfquiz in one that can, with TERM set to its name (xterm-256color, say)");
+  EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
+  EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
+}
+
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::vector<std::string> changed = MenuText();

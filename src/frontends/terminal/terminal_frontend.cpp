@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/terminal/terminal_description.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_probe.h"
 #include "frontends/terminal/terminal_session.h"
@@ -42,6 +43,13 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable(
         "standard input and output must be a terminal for --frontend=terminal");
+  }
+  // A terminal that says it cannot place its cursor is told so before anything is sent.
+  if (const char* term = std::getenv("TERM")) {
+    if (std::optional<TerminalDescription> description = DescribeTerminal(term)) {
+      if (std::string why = WhyTerminalCannotShow(*description, term); !why.empty())
+        throw TerminalUnavailable(why);
+    }
   }
   const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
 
