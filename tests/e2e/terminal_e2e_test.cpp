@@ -678,24 +678,44 @@ TEST(TerminalEndToEnd, OverASlowLinkTheFramesInBetweenAreLeftOut) {
   EXPECT_EQ(run.Status(), 130);
 }
 
-TEST(TerminalEndToEnd, ATerminalThatCannotPlaceItsCursorIsRefusedInOneLine) {
+TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  TerminalRun run;
-  // Before the program the pane is marked, so that any output of it would show.
-  ASSERT_TRUE(run.Start(80, 25, "TERM=dumb"));
-  EXPECT_EQ(run.Status(), 1);
-  std::vector<std::string> screen = run.tmux.Capture();
-  auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
-  ASSERT_NE(shellLine, screen.end());
-  ASSERT_NE(shellLine + 1, screen.end());
-  // Everything after the mark, the pane's rows joined where it folded the line.
-  std::string after;
-  for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
-  EXPECT_EQ(after,
-            "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; "
-            "run tfquiz in one that can, with TERM set to its name (xterm-256color, say)");
-  EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
-  EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string line;
+  } cases[] = {
+      {"TERM=dumb", "TERM=dumb",
+       "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; run "
+       "tfquiz in one that can, with TERM set to its name (xterm-256color, say)"},
+      {"EUC-JP locale", "LC_ALL= LC_CTYPE= LANG=ja_JP.eucJP LOCPATH=locales",
+       "tfquiz: the locale (LANG=ja_JP.eucJP) writes EUC-JP, but the terminal picture is UTF-8; "
+       "set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8) in a terminal that shows UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun run;
+    if (c.environment.find("LOCPATH") != std::string::npos &&
+        !Shell("mkdir -p " + ShellQuoted((run.directory.path() / "locales").string()) +
+               " && localedef -i ja_JP -f EUC-JP " +
+               ShellQuoted((run.directory.path() / "locales" / "ja_JP.eucJP").string()))) {
+      std::printf("[ SKIPPED  ] %s: localedef cannot build ja_JP.eucJP (Debian's locales)\n",
+                  c.name);
+      continue;
+    }
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    EXPECT_EQ(run.Status(), 1);
+    std::vector<std::string> screen = run.tmux.Capture();
+    auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
+    ASSERT_NE(shellLine, screen.end());
+    // Everything after the mark, the pane's rows joined where it folded the line:
+    // nothing but the line, before anything was sent to the terminal.
+    std::string after;
+    for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
+    EXPECT_EQ(after, c.line);
+    EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
+    EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
+  }
 }
 
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {

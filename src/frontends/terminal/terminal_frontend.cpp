@@ -51,6 +51,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
         throw TerminalUnavailable(why);
     }
   }
+  if (std::string why = WhyLocaleCannotShow(); !why.empty()) throw TerminalUnavailable(why);
   const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
 
   // Torn down in the reverse order: the terminal is given back first, then the sound
