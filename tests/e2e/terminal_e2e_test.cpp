@@ -718,6 +718,29 @@ TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
   }
 }
 
+TEST(TerminalEndToEnd, AnEightColourTerminalGetsItsOwnColoursOnly) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  for (const char* term : {"linux", "screen"}) {
+    SCOPED_TRACE(term);
+    TerminalRun run;
+    // Every byte the program writes to the pane, kept.
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + term));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    const std::string written = ReadFile(run.directory.path() / "written");
+    ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
+    EXPECT_EQ(written.find("38;"), std::string::npos) << "no 256 or 24-bit colour";
+    EXPECT_EQ(written.find("48;"), std::string::npos);
+    EXPECT_NE(written.find("[31"), std::string::npos) << "the menu's red, as colour 1";
+  }
+}
+
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::vector<std::string> changed = MenuText();

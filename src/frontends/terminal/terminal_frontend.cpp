@@ -45,14 +45,16 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
         "standard input and output must be a terminal for --frontend=terminal");
   }
   // A terminal that says it cannot place its cursor is told so before anything is sent.
+  int describedColors = -1;
   if (const char* term = std::getenv("TERM")) {
     if (std::optional<TerminalDescription> description = DescribeTerminal(term)) {
       if (std::string why = WhyTerminalCannotShow(*description, term); !why.empty())
         throw TerminalUnavailable(why);
+      describedColors = description->colors;
     }
   }
   if (std::string why = WhyLocaleCannotShow(); !why.empty()) throw TerminalUnavailable(why);
-  const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
+  const ColorDepth depth = ColorDepthOf(std::getenv("COLORTERM"), describedColors);
 
   // Torn down in the reverse order: the terminal is given back first, then the sound
   // stops (its callback reads the machine's queue), then the machine goes.
