@@ -64,6 +64,8 @@ class PixelPicture {
   // Whether the last picture would look different in the other half of the text's
   // blink.
   bool lastPictureBlinks() const { return blinks_; }
+  // See SixelEncoder::SetKeepsUnpainted.
+  void SetSixelKeepsUnpainted(bool keeps) { sixel_.SetKeepsUnpainted(keeps); }
   // The bytes of the last image sent (none when the picture had not changed).
   size_t lastImageBytes() const { return lastImageBytes_; }
 

@@ -61,6 +61,7 @@ int SixelEncoder::RegisterOf(Rgb color) {
 }
 
 void SixelEncoder::Encode(const ShownPixels& shown, PixelArea area, std::string& out) {
+  if (!keepsUnpainted_) area = PixelArea{0, 0, shown.width, shown.height};
   const int width = shown.width;
   const int height = shown.height;
   const int firstBand = area.top / kBandRows;
@@ -126,8 +127,9 @@ void SixelEncoder::Encode(const ShownPixels& shown, PixelArea area, std::string&
     return;
   }
 
-  // Aspect 1:1, pixels not painted keep what the screen shows.
-  out += "\x1BP0;1;0q\"1;1;";
+  // Aspect 1:1; pixels not painted keep what the screen shows, where the terminal
+  // honours that.
+  out += keepsUnpainted_ ? "\x1BP0;1;0q\"1;1;" : "\x1BP0;0;0q\"1;1;";
   AppendNumber(width, out);
   out += ';';
   AppendNumber(height, out);

@@ -59,6 +59,11 @@ class SixelEncoder {
   }
   // The same for any shown pixels; area in them.
   void Encode(const ShownPixels& shown, PixelArea area, std::string& out);
+  // Whether the terminal leaves pixels an image does not paint as they are (P2=1),
+  // as xterm and foot do; else (mlterm paints them in its background) every image
+  // is the whole picture, with P2=0.
+  void SetKeepsUnpainted(bool keeps) { keepsUnpainted_ = keeps; }
+  bool keepsUnpainted() const { return keepsUnpainted_; }
 
  private:
   int RegisterOf(Rgb color);
@@ -66,6 +71,7 @@ class SixelEncoder {
   // The colour of each register, kept from image to image so that a register never
   // changes colour under pixels the terminal already shows.
   std::vector<Rgb> registers_;
+  bool keepsUnpainted_ = true;
   size_t lastHit_ = 0;
   // Reused from image to image: the image's bands, and a band's sixels by register
   // (the last row for colours beyond the registers, before starting over).

@@ -17,7 +17,10 @@ void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
     pixels_.reset();
     return;
   }
-  if (!pixels_) pixels_ = std::make_unique<PixelPicture>(*pixelProtocol_, *glyphs_);
+  if (!pixels_) {
+    pixels_ = std::make_unique<PixelPicture>(*pixelProtocol_, *glyphs_);
+    pixels_->SetSixelKeepsUnpainted(sixelKeepsUnpainted_);
+  }
   pixels_->Resize(terminal, *fit);
 }
 

@@ -32,6 +32,9 @@ class TerminalDisplay {
   // terminal is too small now: cells meanwhile.
   bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, const TerminalPixels& terminal);
   bool showsPixels() const { return pixels_ != nullptr; }
+  // The terminal does not keep what a sixel image leaves unpainted: each image is
+  // the whole picture.
+  void SixelPaintsEverything() { sixelKeepsUnpainted_ = false; }
   // How wide the terminal draws each character, once measured; redraws everything.
   void SetColumns(PictureBuilder::ColumnsOf columnsOf);
   // The terminal shows something unknown: the next frame redraws everything.
@@ -56,6 +59,7 @@ class TerminalDisplay {
 
   std::optional<PixelProtocol> pixelProtocol_;  // pixels when they fit
   const GlyphSource* glyphs_ = nullptr;
+  bool sixelKeepsUnpainted_ = true;
   std::unique_ptr<PixelPicture> pixels_;  // while they do
   bool deleteImage_ = false;              // the kitty image, before cells are drawn
   PictureBuilder builder_;

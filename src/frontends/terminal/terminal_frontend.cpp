@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontends/terminal/terminal_description.h"
 #include "frontends/terminal/terminal_host.h"
@@ -36,6 +37,13 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
 }
 
 }  // namespace
+
+bool SixelKeepsUnpainted(const char* xtermVersion, const char* term) {
+  // Known to: xterm (which says its version) and foot. mlterm paints them in its
+  // background colour.
+  if (xtermVersion != nullptr && *xtermVersion != '\0') return true;
+  return term != nullptr && std::string_view(term).starts_with("foot");
+}
 
 int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
                   const std::function<int(Machine&)>& runProgram) {
@@ -82,6 +90,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   host.Attach(session, ambiguousWide, answers.typed);
   if ((queries.ambiguousWidth || queries.graphics) && !answers.primaryAttributes)
     host.AnswersNothing();
+  if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
+    host.SixelPaintsEverything();
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
     if (!host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx)) {
       // Shown once the terminal is given back.

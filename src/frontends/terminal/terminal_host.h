@@ -30,6 +30,8 @@ class TerminalHost : public Host {
   // The terminal gave no answer to the queries at start: frames are not paced by its
   // answers to status requests either.
   void AnswersNothing() { pacing_ = false; }
+  // See TerminalDisplay::SixelPaintsEverything.
+  void SixelPaintsEverything() { display_.SixelPaintsEverything(); }
   // Shows the picture in pixels with protocol from now on; cellWidthPx and
   // cellHeightPx are the terminal's cell size where it told it, for a terminal that
   // keeps its size in pixels to itself (0 when unknown). False when the terminal's

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontends/terminal/terminal_frontend.h"
+
 namespace tfquiz {
 namespace {
 
@@ -24,6 +26,24 @@ TEST(MayAskForKittyImages, NotInsideAMultiplexerThatTakesTheQueryAsATitle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term ? c.term : "(none)") + " / " + (c.tmux ? c.tmux : "(none)"));
     EXPECT_EQ(MayAskForKittyImages(c.term, c.tmux), c.ask);
+  }
+}
+
+TEST(SixelKeepsUnpainted, OnlyWhereTheTerminalIsKnownToKeepThem) {
+  struct Case {
+    const char* xtermVersion;
+    const char* term;
+    bool keeps;
+  } cases[] = {
+      {"XTerm(388)", "xterm-256color", true},
+      {nullptr, "foot", true},
+      {nullptr, "foot-extra", true},
+      {nullptr, "xterm", false},  // mlterm says xterm, and paints them
+      {nullptr, "mlterm", false},
+      {"", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SixelKeepsUnpainted(c.xtermVersion, c.term), c.keeps) << (c.term ? c.term : "-");
   }
 }
 
