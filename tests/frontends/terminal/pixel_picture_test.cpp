@@ -143,7 +143,7 @@ TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
   EXPECT_NE(shrunk.find("\x1B[21;77H\x1B[?25l"), std::string::npos);
 }
 
-// The terminal cell a "CSI row;column H CSI ?25h" places the cursor at.
+// The terminal cell a "CSI row;column H CSI ?25l" places the (hidden) cursor at.
 struct TerminalCell {
   int row = 0, column = 0;
 };
@@ -197,17 +197,26 @@ TEST_P(PixelPictureFrames, TheCursorStandsOnTheMachinesCellAtEveryScale) {
   // Worked out: 8 x 16 cells at scale 3, the machine's cell (25, 80) has its middle at
   // pixel (1908, 1176), in the terminal's row 74, column 239; (1, 1) at (12, 24), in
   // row 2, column 2.
+  // The cursor is drawn in the image, so each move sends its cells; the terminal's own
+  // stays hidden at the cell.
   picture.Resize(TerminalPixels{240, 75, 1920, 1200}, 3);
+  text.MoveCursor(12, 40);
   Present();
   text.MoveCursor(25, 80);
-  EXPECT_EQ(Present(), "\x1B[74;239H\x1B[?25h");
+  std::string moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[74;239H\x1B[?25l")) << moved.substr(moved.size() - 20);
   text.MoveCursor(1, 1);
-  EXPECT_EQ(Present(), "\x1B[2;2H\x1B[?25h");
+  moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[2;2H\x1B[?25l")) << moved.substr(moved.size() - 20);
   // At scale 2 in 7 x 15 cells: (13, 40) has its middle at (632, 400): row 27, column 91.
   picture.Resize(TerminalPixels{200, 60, 1400, 900}, 2);
   Present();
   text.MoveCursor(13, 40);
-  EXPECT_EQ(Present(), "\x1B[27;91H\x1B[?25h");
+  moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[27;91H\x1B[?25l")) << moved.substr(moved.size() - 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,
