@@ -911,12 +911,18 @@ TEST(TerminalEndToEnd, TheSoundDevicesWarningQuotesItsDriverHarmlessly) {
 }
 
 // The colour parameters of every SGR sequence (CSI ... m) in the bytes written: each
-// "38;2;R;G;B", "48;5;N" and the like, with what introduced it.
+// "38;2;R;G;B", "48;5;N" and the like, with what introduced it, and each of the
+// terminal's own colours (30-37, 40-47 and the bright 90-97, 100-107).
 struct SgrColor {
   int layer;  // 38 text, 48 background
-  int kind;   // 2 direct, 5 palette
+  int kind;   // 2 direct, 5 palette, 0 one of the terminal's own (the code in values)
   std::vector<int> values;
 };
+
+bool IsOwnColorCode(int code) {
+  return (code >= 30 && code <= 37) || (code >= 40 && code <= 47) || (code >= 90 && code <= 97) ||
+         (code >= 100 && code <= 107);
+}
 
 std::vector<SgrColor> SgrColors(const std::string& bytes) {
   std::vector<SgrColor> colors;
@@ -928,6 +934,11 @@ std::vector<SgrColor> SgrColors(const std::string& bytes) {
     for (std::string parameter; std::getline(in, parameter, ';');)
       parameters.push_back(parameter.empty() ? 0 : std::stoi(parameter));
     for (size_t i = 0; i < parameters.size(); ++i) {
+      if (IsOwnColorCode(parameters[i])) {
+        const int tens = parameters[i] / 10;
+        colors.push_back(SgrColor{tens == 3 || tens == 9 ? 38 : 48, 0, {parameters[i]}});
+        continue;
+      }
       if ((parameters[i] != 38 && parameters[i] != 48) || i + 1 >= parameters.size()) continue;
       SgrColor color{parameters[i], parameters[i + 1], {}};
       const size_t count = color.kind == 2 ? 3 : 1;
@@ -941,26 +952,30 @@ std::vector<SgrColor> SgrColors(const std::string& bytes) {
 }
 
 // The colour depth follows what the terminal says of itself: 24-bit colours only where
-// COLORTERM promises them, the 256-colour palette's cube and greys (16 to 255, never
-// the first 16, whose colours each terminal chooses) everywhere else, whatever TERM
-// says. The bytes the program writes are read through tmux's pipe.
+// COLORTERM promises them; else, for a terminal whose description gives 8 colours
+// (xterm, screen), only those eight (30-37, 40-47, never the bright ones it may not
+// have); everywhere else the 256-colour palette's cube and greys (16 to 255, never the
+// first 16, whose colours each terminal chooses). The bytes the program writes are
+// read through tmux's pipe.
 TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
   ASSERT_FALSE(menu.empty());
+  enum Kind { kOwn8 = 0, kDirect = 2, kPalette = 5 };  // as SgrColor::kind
   struct Case {
     const char* environment;
-    bool direct;  // 24-bit colours expected, else the palette's
+    Kind expected;  // the only kind of colour sequence expected
   } cases[] = {
-      {"COLORTERM=truecolor TERM=xterm-256color", true},
-      {"COLORTERM=24bit TERM=xterm-256color", true},
-      {"COLORTERM=truecolor TERM=xterm", true},
-      {"-u COLORTERM TERM=xterm-256color", false},
-      {"COLORTERM= TERM=xterm-256color", false},
-      {"COLORTERM= TERM=xterm", false},
-      {"COLORTERM= TERM=screen", false},
-      {"COLORTERM=yes TERM=xterm-256color", false},
-      {"COLORTERM=256color TERM=xterm-256color", false},
+      {"COLORTERM=truecolor TERM=xterm-256color", kDirect},
+      {"COLORTERM=24bit TERM=xterm-256color", kDirect},
+      {"COLORTERM=truecolor TERM=xterm", kDirect},
+      {"-u COLORTERM TERM=xterm-256color", kPalette},
+      {"COLORTERM= TERM=xterm-256color", kPalette},
+      {"COLORTERM= TERM=screen-256color", kPalette},
+      {"COLORTERM= TERM=xterm", kOwn8},
+      {"COLORTERM= TERM=screen", kOwn8},
+      {"COLORTERM=yes TERM=xterm-256color", kPalette},
+      {"COLORTERM=256color TERM=xterm-256color", kPalette},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment);
@@ -984,12 +999,16 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
       return bytes.find("\x1B[?1049l") != std::string::npos;
     })) << "the terminal given back, through the pipe";
     const std::vector<SgrColor> colors = SgrColors(bytes);
-    int direct = 0, palette = 0;
+    int direct = 0, palette = 0, own = 0;
     for (const SgrColor& color : colors) {
       if (color.kind == 2) {
         ++direct;
         ASSERT_EQ(color.values.size(), 3u);
         for (int value : color.values) EXPECT_LE(value, 255);
+      } else if (color.kind == 0) {
+        ++own;
+        ASSERT_EQ(color.values.size(), 1u);
+        EXPECT_LT(color.values[0], 90) << "a bright colour the terminal may not have";
       } else {
         ++palette;
         EXPECT_EQ(color.kind, 5) << "a colour of neither kind";
@@ -998,13 +1017,12 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
         EXPECT_LE(color.values[0], 255);
       }
     }
-    if (c.direct) {
-      EXPECT_GT(direct, 0);
-      EXPECT_EQ(palette, 0) << "palette colours in a terminal that takes 24-bit ones";
-    } else {
-      EXPECT_EQ(direct, 0) << "24-bit colours that the terminal never promised";
-      EXPECT_GT(palette, 0);
-    }
+    EXPECT_EQ(direct > 0, c.expected == kDirect)
+        << direct << " 24-bit colours: only where the terminal promised them";
+    EXPECT_EQ(palette > 0, c.expected == kPalette)
+        << palette << " palette colours: only in a 256-colour terminal without 24-bit ones";
+    EXPECT_EQ(own > 0, c.expected == kOwn8)
+        << own << " of the terminal's own colours: only where it has no more";
   }
 }
 
