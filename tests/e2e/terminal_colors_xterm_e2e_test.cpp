@@ -135,8 +135,11 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
     std::set<std::tuple<int, int, int>> paletteColors;
     for (const Color& entry : palette) paletteColors.insert({entry.r, entry.g, entry.b});
 
+    // xterm's TERM, plain "xterm", describes 8 colours: the palette's depth needs the
+    // description of xterm with 256.
     directory.Write("run.sh", std::string(*c.colorTerm ? "COLORTERM=" : "unset COLORTERM; : ") +
-                                  c.colorTerm + "\nexport COLORTERM\n\"$@\"\n");
+                                  c.colorTerm +
+                                  "\nexport COLORTERM\nexport TERM=xterm-256color\n\"$@\"\n");
     std::vector<std::string> environment = OwnTerminalEnvironment(directory, GlyphEdges::Sharp);
     environment.insert(environment.end(), {"DISPLAY=" + display.name(), "LANG=C.UTF-8", "LC_ALL="});
     // No border and no scroll bar: the window is the 80 x 25 cells, each the same size.
