@@ -378,8 +378,11 @@ std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
           "-geometry", "110x32", "-e"};
 }
 
+// xterm's own default: 80 x 24 cells of 6 x 13 (its "fixed" font), 480 x 312 pixels;
+// the test's font at the size that gives the same cells. (At 7 x 15 xterm leaves the
+// bottom rows of its last line unpainted under any sixel image that reaches there.)
 std::vector<std::string> XtermVt340AtItsDefaultSize(const TemporaryDirectory&) {
-  return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=12",
+  return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=10",
           "-e"};
 }
 
