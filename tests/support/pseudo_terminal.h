@@ -3,7 +3,7 @@
 // what the program writes (the start-up questions, the frames) and answers, or types,
 // when and how it likes, as a terminal over a slow link would. Status requests
 // (CSI 5 n) are answered (CSI 0 n) as soon as they are read, as every terminal does
-// once it has taken in what came before, unless the options say otherwise.
+// once it has taken in what came before.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,11 +46,10 @@ class PlayedTerminal {
     size_t keptBytes = 16 << 20;
     std::optional<rlim_t> openFiles;  // ulimit -n for the program
     std::vector<int> ignoredSignals;  // ignored when the program starts, as by nohup
-    bool answersStatusRequests = true;
   };
 
   PlayedTerminal(const std::filesystem::path& directory, const Options& options)
-      : keptBytes_(options.keptBytes), answersStatusRequests_(options.answersStatusRequests) {
+      : keptBytes_(options.keptBytes) {
     winsize size{};
     size.ws_col = options.columns;
     size.ws_row = options.rows;
@@ -190,18 +189,16 @@ class PlayedTerminal {
   // included; an answer the program does not take yet waits for the next read.
   void AnswerStatusRequests(std::string_view bytes) {
     static constexpr std::string_view kRequest = "\x1B[5n";
-    if (answersStatusRequests_) {
-      std::string scanned = requestStart_ + std::string(bytes);
-      for (size_t at = scanned.find(kRequest); at != std::string::npos;
-           at = scanned.find(kRequest, at + kRequest.size()))
-        unanswered_ += "\x1B[0n";
-      // A request may go on in the next read: keep what could begin one.
-      requestStart_.clear();
-      for (size_t keep = std::min(kRequest.size() - 1, scanned.size()); keep > 0; --keep) {
-        if (kRequest.starts_with(std::string_view(scanned).substr(scanned.size() - keep))) {
-          requestStart_ = scanned.substr(scanned.size() - keep);
-          break;
-        }
+    std::string scanned = requestStart_ + std::string(bytes);
+    for (size_t at = scanned.find(kRequest); at != std::string::npos;
+         at = scanned.find(kRequest, at + kRequest.size()))
+      unanswered_ += "\x1B[0n";
+    // A request may go on in the next read: keep what could begin one.
+    requestStart_.clear();
+    for (size_t keep = std::min(kRequest.size() - 1, scanned.size()); keep > 0; --keep) {
+      if (kRequest.starts_with(std::string_view(scanned).substr(scanned.size() - keep))) {
+        requestStart_ = scanned.substr(scanned.size() - keep);
+        break;
       }
     }
     while (!unanswered_.empty()) {
@@ -243,7 +240,6 @@ class PlayedTerminal {
   VirtualTerminal shown_{80, 25, [](std::string_view c) { return TerminalColumns(c); }};
   std::string unshown_;
   std::optional<int> status_;
-  bool answersStatusRequests_;
   std::string requestStart_;  // the start of a status request cut off by the last read
   std::string unanswered_;    // answers not yet taken by the program
 };
