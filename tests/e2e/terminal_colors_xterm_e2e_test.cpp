@@ -3,11 +3,13 @@
 // shows that colour exactly when the program may send 24-bit colours (COLORTERM says
 // so, and xterm draws them directly), and otherwise the nearest colour of xterm's own
 // 256-colour palette (its 6 x 6 x 6 cube of levels 0, 95, 135, 175, 215, 255 and its
-// 24 greys 8 to 238), never one of the first 16, which users set as they like.
+// 24 greys 8 to 238), never one of the first 16, which users set as they like; under a
+// TERM of 8 colours, the nearest of those eight (set here to the usual VGA ones).
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +51,13 @@ std::vector<Color> XtermPalette() {
   return palette;
 }
 
+// xterm's first eight colours as the test sets them: the VGA text colours (dark yellow
+// as brown), which is what an 8-colour terminal is taken to show.
+std::vector<Color> EightColors() {
+  return {{0, 0, 0},   {170, 0, 0},   {0, 170, 0},   {170, 85, 0},
+          {0, 0, 170}, {170, 0, 170}, {0, 170, 170}, {170, 170, 170}};
+}
+
 Color PixelAt(const CapturedImage& image, int x, int y) {
   const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
   return {p[0], p[1], p[2]};
@@ -83,7 +92,8 @@ std::string Text(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-// What is wrong with the colour shown for want, or "".
+// What is wrong with the colour shown for want, or "": want itself when direct, else
+// the nearest of palette's colours.
 std::string Mismatch(Color shown, Color want, bool direct, const std::vector<Color>& palette) {
   if (direct) return SquaredDistance(shown, want) == 0 ? "" : "not the colour itself";
   int nearest = SquaredDistance(palette[0], want);
@@ -92,7 +102,7 @@ std::string Mismatch(Color shown, Color want, bool direct, const std::vector<Col
     nearest = std::min(nearest, SquaredDistance(entry, want));
     if (SquaredDistance(entry, shown) == 0) inPalette = true;
   }
-  if (!inPalette) return "no colour of the 256-colour palette";
+  if (!inPalette) return "no colour of the terminal's palette";
   if (SquaredDistance(shown, want) != nearest) return "not the palette's nearest colour";
   return "";
 }
@@ -105,14 +115,18 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
   ASSERT_TRUE(display.ready());
   X11TestClient x11(display.name());
   ASSERT_TRUE(x11.connected());
-  const std::vector<Color> palette = XtermPalette();
   struct Case {
     const char* name;
     const char* colorTerm;  // "": unset
+    // xterm's TERM, plain "xterm", describes 8 colours: the palette's depth needs the
+    // description of xterm with 256.
+    const char* term;
     bool direct;
+    std::vector<Color> palette;  // what is shown where not direct
   } cases[] = {
-      {"24-bit colours", "truecolor", true},
-      {"the 256-colour palette", "", false},
+      {"24-bit colours", "truecolor", "xterm-256color", true, {}},
+      {"the 256-colour palette", "", "xterm-256color", false, XtermPalette()},
+      {"8 colours", "", "xterm", false, EightColors()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,34 +147,39 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
     // are no colours of the picture itself). Glyphs drawn without smoothed edges add
     // no colour between.
     std::set<std::tuple<int, int, int>> paletteColors;
-    for (const Color& entry : palette) paletteColors.insert({entry.r, entry.g, entry.b});
+    for (const Color& entry : c.palette) paletteColors.insert({entry.r, entry.g, entry.b});
 
     directory.Write("run.sh", std::string(*c.colorTerm ? "COLORTERM=" : "unset COLORTERM; : ") +
-                                  c.colorTerm + "\nexport COLORTERM\n\"$@\"\n");
+                                  c.colorTerm + "\nexport COLORTERM\nexport TERM=" + c.term +
+                                  "\n\"$@\"\n");
     std::vector<std::string> environment = OwnTerminalEnvironment(directory, GlyphEdges::Sharp);
     environment.insert(environment.end(), {"DISPLAY=" + display.name(), "LANG=C.UTF-8", "LC_ALL="});
     // No border and no scroll bar: the window is the 80 x 25 cells, each the same size.
-    const pid_t xterm = StartChild({"xterm",
-                                    "-u8",
-                                    "-fa",
-                                    std::string(kTerminalFontFamily) + ":pixelsize=12",
-                                    "-geometry",
-                                    "80x25",
-                                    "-b",
-                                    "0",
-                                    "+sb",
-                                    "-xrm",
-                                    "XTerm*directColor: true",
-                                    "-xrm",
-                                    "XTerm*colorMode: true",
-                                    "-e",
-                                    "sh",
-                                    "run.sh",
-                                    TF_BINARY,
-                                    "--frontend=terminal",
-                                    "--mute",
-                                    "--terminal-graphics=cells"},
-                                   directory.path(), environment, {}, {});
+    std::vector<std::string> command = {"xterm",
+                                        "-u8",
+                                        "-fa",
+                                        std::string(kTerminalFontFamily) + ":pixelsize=12",
+                                        "-geometry",
+                                        "80x25",
+                                        "-b",
+                                        "0",
+                                        "+sb",
+                                        "-xrm",
+                                        "XTerm*directColor: true",
+                                        "-xrm",
+                                        "XTerm*colorMode: true",
+                                        "-xrm",
+                                        "XTerm*boldColors: false"};
+    const std::vector<Color> eight = EightColors();
+    for (size_t i = 0; i < eight.size(); ++i) {
+      char resource[64];
+      std::snprintf(resource, sizeof resource, "XTerm*color%zu: rgb:%02x/%02x/%02x", i, eight[i].r,
+                    eight[i].g, eight[i].b);
+      command.insert(command.end(), {"-xrm", resource});
+    }
+    command.insert(command.end(), {"-e", "sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute",
+                                   "--terminal-graphics=cells"});
+    const pid_t xterm = StartChild(command, directory.path(), environment, {}, {});
     std::string window;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -180,7 +199,7 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
           for (const UniformCell& cell : cells) {
             const Color shown = PixelAt(*seen, cell.column * cellWidth + cellWidth / 2,
                                         cell.row * cellHeight + cellHeight / 2);
-            const std::string wrong = Mismatch(shown, cell.color, c.direct, palette);
+            const std::string wrong = Mismatch(shown, cell.color, c.direct, c.palette);
             if (wrong.empty()) continue;
             difference = "row " + std::to_string(cell.row + 1) + ", column " +
                          std::to_string(cell.column + 1) + ": " + Text(shown) + " for " +
@@ -193,7 +212,7 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
               const Color shown = PixelAt(*seen, x, y);
               if (paletteColors.count({shown.r, shown.g, shown.b}) != 0) continue;
               difference = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                           Text(shown) + ", no colour of the 256-colour palette";
+                           Text(shown) + ", no colour of the terminal's palette";
               return false;
             }
           }

@@ -148,7 +148,9 @@ struct TerminalRun {
   Tmux tmux;
   int columns = 80;
   int rows = 25;
-  std::string pane;  // the program's pane; "": the current one
+  std::string pane;           // the program's pane; "": the current one
+  std::string beforeProgram;  // shell commands run in the pane first
+  std::string wrapper;        // a command that runs the program, e.g. a relay
   int firstRow() const { return (rows - 25) / 2; }
   int firstColumn() const { return (columns - 80) / 2; }
 
@@ -165,12 +167,14 @@ struct TerminalRun {
                                   "stty -g > stty.before\n"
                                   // Ctrl+C reaches the whole foreground group; the
                                   // shell stays to report.
-                                  "trap : INT\n"
+                                  "trap : INT\n" +
+                                  beforeProgram +
+                                  "\n"
                                   "echo shell-before-the-program\n"
                                   "env " +
                                   environment + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                                  ShellQuoted(TF_BINARY) + " " + frontendOption + " --mute " +
-                                  commandTail +
+                                  wrapper + " " + ShellQuoted(TF_BINARY) + " " + frontendOption +
+                                  " --mute " + commandTail +
                                   "\n"
                                   // The modes are kept before the status appears,
                                   // which is what the test waits for.
@@ -534,14 +538,14 @@ TEST(TerminalEndToEnd, ResizeRedrawsAndATooSmallTerminalAsksForMore) {
   };
   EXPECT_TRUE(WaitUntil(askedForMore, 10s, 30ms)) << "the request for a larger terminal";
 
-  // The program went on underneath: a file change typed meanwhile shows once the
-  // terminal is large again, centred in it.
-  run.tmux.SendKeys("3");
-  run.tmux.SendKeys("-l x.qst");
-  run.tmux.SendKeys("Enter");
+  // Large again: the picture comes back centred, and takes keys.
   Shell(run.tmux.Command("resize-window -x 90 -y 29"));
   run.columns = 90;
   run.rows = 29;
+  EXPECT_EQ(run.WaitForText(menu), "");
+  run.tmux.SendKeys("3");
+  run.tmux.SendKeys("-l x.qst");
+  run.tmux.SendKeys("Enter");
   std::vector<std::string> changed = menu;
   changed[24] =
       "  \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xEF\xBC\x9A"
@@ -606,27 +610,170 @@ bool ScreenShows(const Tmux& tmux, const std::string& text) {
   return all.find(text) != std::string::npos;
 }
 
-TEST(TerminalEndToEnd, KeysWaitWhileTheTerminalIsTooSmall) {
+TEST(TerminalEndToEnd, KeysAtTheTooSmallNoticeAreThrownAwayOrLeave) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
   ASSERT_FALSE(menu.empty());
+  {
+    SCOPED_TRACE("keys typed blind");
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 25));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    Shell(run.tmux.Command("resize-window -x 20 -y 5"));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "20x5"); }));
+    // The menu's quit and a file change, typed where nobody sees the menu, then a
+    // resize that the program answers after it has read them.
+    run.tmux.SendKeys("4");
+    run.tmux.SendKeys("3");
+    Shell(run.tmux.Command("resize-window -x 21 -y 5"));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "21x5"); }));
+    // Once the picture fits again, the menu waits as before: neither key counted.
+    Shell(run.tmux.Command("resize-window -x 80 -y 25"));
+    EXPECT_EQ(run.WaitForText(menu), "");
+    EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "status"));
+    run.tmux.SendKeys("4");
+    EXPECT_EQ(run.Status(), 0);
+    run.ExpectTerminalGivenBack(false);
+  }
+  // Started too small, as most terminals open: the notice says how to leave, and
+  // those keys leave with the quit's status, or Ctrl+C's.
+  struct Case {
+    const char* key;
+    int status;
+  } cases[] = {{"q", 0}, {"Q", 0}, {"Escape", 0}, {"C-c", 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TerminalRun run;
+    ASSERT_TRUE(run.Start(80, 24));
+    ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "80x24"); }));
+    EXPECT_TRUE(ScreenShows(run.tmux, "press q to quit"));
+    run.tmux.SendKeys("1");
+    run.tmux.SendKeys(c.key);
+    EXPECT_EQ(run.Status(), c.status);
+    run.ExpectTerminalGivenBack();
+  }
+}
+
+TEST(TerminalEndToEnd, WithoutAnAlternateScreenThePictureIsClearedOnLeaving) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  // A pane that ignores the alternate screen, as GNU screen does by default.
+  for (const char* way : {"4", "C-c"}) {
+    SCOPED_TRACE(way);
+    TerminalRun run;
+    run.beforeProgram = "tmux set-option -w alternate-screen off";
+    ASSERT_TRUE(run.Start(80, 25));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys(way);
+    ASSERT_TRUE(run.Status().has_value());
+    std::string all;
+    for (const std::string& line : run.tmux.Capture()) all += line + "\n";
+    EXPECT_EQ(all.find(menu[22].substr(0, 12)), std::string::npos) << "the menu's prompt is gone:\n"
+                                                                   << all;
+  }
+}
+
+// Total bytes the relay has passed on, from its log's last line.
+long RelayedBytes(const TerminalRun& run) {
+  std::istringstream log(ReadFile(run.directory.path() / "relay.log"));
+  std::string line, last;
+  while (std::getline(log, line)) {
+    if (!line.empty()) last = line;
+  }
+  return last.empty() ? 0 : std::stol(last.substr(last.find(' ') + 1));
+}
+
+TEST(TerminalEndToEnd, OverASlowLinkTheFramesInBetweenAreLeftOut) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!Shell("command -v python3")) GTEST_SKIP() << "python3 is not installed";
   TerminalRun run;
-  ASSERT_TRUE(run.Start(80, 25));
-  ASSERT_EQ(run.WaitForText(menu), "");
-  Shell(run.tmux.Command("resize-window -x 20 -y 5"));
-  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "20x5"); }));
+  run.directory.Write("TF.QST", "Water boils at 100 degrees,1\r\n");
+  run.directory.Write("script", "screen\nkey 1\nscreen\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, run.directory.path());
+  std::vector<Dump> dumps = SplitDumps(headless.out);
+  ASSERT_EQ(dumps.size(), 2u) << headless.err;
+  // Everything the program writes goes through a link of 3840 bytes a second.
+  run.wrapper = "python3 " +
+                ShellQuoted(std::string(TF_SOURCE_DIR) + "/tests/e2e/slow_link_relay.py") +
+                " 3840 relay.log";
+  ASSERT_TRUE(run.Start(80, 25, "COLORTERM="));
+  ASSERT_EQ(run.WaitForText(dumps[0].lines, 30s), "");
+  const long menuBytes = RelayedBytes(run);
+  ASSERT_GT(menuBytes, 0);
+  run.tmux.SendKeys("1");
+  // The banner shrinks away in twenty steps before the question; each step drawn
+  // would be several kilobytes and keep the question waiting for half a minute.
+  ASSERT_EQ(run.WaitForText(dumps[1].lines, 30s), "");
+  const long questionBytes = RelayedBytes(run) - menuBytes;
+  EXPECT_LT(questionBytes, menuBytes / 2)
+      << "the question came after " << questionBytes << " bytes; the whole menu took " << menuBytes;
+  // Keys go on as before.
+  run.tmux.SendKeys("C-c");
+  EXPECT_EQ(run.Status(), 130);
+}
 
-  // The quit key, typed where nobody sees the menu, then a resize that the program
-  // answers after it has read the key: it has not quit.
-  run.tmux.SendKeys("4");
-  Shell(run.tmux.Command("resize-window -x 21 -y 5"));
-  ASSERT_TRUE(Eventually([&] { return ScreenShows(run.tmux, "21x5"); }));
-  EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "status"));
+TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string line;
+  } cases[] = {
+      {"TERM=dumb", "TERM=dumb",
+       "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; run "
+       "tfquiz in one that can, with TERM set to its name (xterm-256color, say)"},
+      {"EUC-JP locale", "LC_ALL= LC_CTYPE= LANG=ja_JP.eucJP LOCPATH=locales",
+       "tfquiz: the locale (LANG=ja_JP.eucJP) writes EUC-JP, but the terminal picture is UTF-8; "
+       "set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8) in a terminal that shows UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun run;
+    if (c.environment.find("LOCPATH") != std::string::npos &&
+        !Shell("mkdir -p " + ShellQuoted((run.directory.path() / "locales").string()) +
+               " && localedef -i ja_JP -f EUC-JP " +
+               ShellQuoted((run.directory.path() / "locales" / "ja_JP.eucJP").string()))) {
+      std::printf("[ SKIPPED  ] %s: localedef cannot build ja_JP.eucJP (Debian's locales)\n",
+                  c.name);
+      continue;
+    }
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    EXPECT_EQ(run.Status(), 1);
+    std::vector<std::string> screen = run.tmux.Capture();
+    auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
+    ASSERT_NE(shellLine, screen.end());
+    // Everything after the mark, the pane's rows joined where it folded the line:
+    // nothing but the line, before anything was sent to the terminal.
+    std::string after;
+    for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
+    EXPECT_EQ(after, c.line);
+    EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
+    EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
+  }
+}
 
-  // Once the picture fits again, the key held back counts.
-  Shell(run.tmux.Command("resize-window -x 80 -y 25"));
-  EXPECT_EQ(run.Status(), 0);
-  run.ExpectTerminalGivenBack(false);
+TEST(TerminalEndToEnd, AnEightColourTerminalGetsItsOwnColoursOnly) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  for (const char* term : {"linux", "screen"}) {
+    SCOPED_TRACE(term);
+    TerminalRun run;
+    // Every byte the program writes to the pane, kept.
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + term));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    const std::string written = ReadFile(run.directory.path() / "written");
+    ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
+    EXPECT_EQ(written.find("38;"), std::string::npos) << "no 256 or 24-bit colour";
+    EXPECT_EQ(written.find("48;"), std::string::npos);
+    EXPECT_NE(written.find("[31"), std::string::npos) << "the menu's red, as colour 1";
+  }
 }
 
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {
@@ -764,12 +911,18 @@ TEST(TerminalEndToEnd, TheSoundDevicesWarningQuotesItsDriverHarmlessly) {
 }
 
 // The colour parameters of every SGR sequence (CSI ... m) in the bytes written: each
-// "38;2;R;G;B", "48;5;N" and the like, with what introduced it.
+// "38;2;R;G;B", "48;5;N" and the like, with what introduced it, and each of the
+// terminal's own colours (30-37, 40-47 and the bright 90-97, 100-107).
 struct SgrColor {
   int layer;  // 38 text, 48 background
-  int kind;   // 2 direct, 5 palette
+  int kind;   // 2 direct, 5 palette, 0 one of the terminal's own (the code in values)
   std::vector<int> values;
 };
+
+bool IsOwnColorCode(int code) {
+  return (code >= 30 && code <= 37) || (code >= 40 && code <= 47) || (code >= 90 && code <= 97) ||
+         (code >= 100 && code <= 107);
+}
 
 std::vector<SgrColor> SgrColors(const std::string& bytes) {
   std::vector<SgrColor> colors;
@@ -781,6 +934,11 @@ std::vector<SgrColor> SgrColors(const std::string& bytes) {
     for (std::string parameter; std::getline(in, parameter, ';');)
       parameters.push_back(parameter.empty() ? 0 : std::stoi(parameter));
     for (size_t i = 0; i < parameters.size(); ++i) {
+      if (IsOwnColorCode(parameters[i])) {
+        const int tens = parameters[i] / 10;
+        colors.push_back(SgrColor{tens == 3 || tens == 9 ? 38 : 48, 0, {parameters[i]}});
+        continue;
+      }
       if ((parameters[i] != 38 && parameters[i] != 48) || i + 1 >= parameters.size()) continue;
       SgrColor color{parameters[i], parameters[i + 1], {}};
       const size_t count = color.kind == 2 ? 3 : 1;
@@ -794,26 +952,30 @@ std::vector<SgrColor> SgrColors(const std::string& bytes) {
 }
 
 // The colour depth follows what the terminal says of itself: 24-bit colours only where
-// COLORTERM promises them, the 256-colour palette's cube and greys (16 to 255, never
-// the first 16, whose colours each terminal chooses) everywhere else, whatever TERM
-// says. The bytes the program writes are read through tmux's pipe.
+// COLORTERM promises them; else, for a terminal whose description gives 8 colours
+// (xterm, screen), only those eight (30-37, 40-47, never the bright ones it may not
+// have); everywhere else the 256-colour palette's cube and greys (16 to 255, never the
+// first 16, whose colours each terminal chooses). The bytes the program writes are
+// read through tmux's pipe.
 TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const std::vector<std::string> menu = MenuText();
   ASSERT_FALSE(menu.empty());
+  enum Kind { kOwn8 = 0, kDirect = 2, kPalette = 5 };  // as SgrColor::kind
   struct Case {
     const char* environment;
-    bool direct;  // 24-bit colours expected, else the palette's
+    Kind expected;  // the only kind of colour sequence expected
   } cases[] = {
-      {"COLORTERM=truecolor TERM=xterm-256color", true},
-      {"COLORTERM=24bit TERM=xterm-256color", true},
-      {"COLORTERM=truecolor TERM=xterm", true},
-      {"-u COLORTERM TERM=xterm-256color", false},
-      {"COLORTERM= TERM=xterm-256color", false},
-      {"COLORTERM= TERM=xterm", false},
-      {"COLORTERM= TERM=screen", false},
-      {"COLORTERM=yes TERM=xterm-256color", false},
-      {"COLORTERM=256color TERM=xterm-256color", false},
+      {"COLORTERM=truecolor TERM=xterm-256color", kDirect},
+      {"COLORTERM=24bit TERM=xterm-256color", kDirect},
+      {"COLORTERM=truecolor TERM=xterm", kDirect},
+      {"-u COLORTERM TERM=xterm-256color", kPalette},
+      {"COLORTERM= TERM=xterm-256color", kPalette},
+      {"COLORTERM= TERM=screen-256color", kPalette},
+      {"COLORTERM= TERM=xterm", kOwn8},
+      {"COLORTERM= TERM=screen", kOwn8},
+      {"COLORTERM=yes TERM=xterm-256color", kPalette},
+      {"COLORTERM=256color TERM=xterm-256color", kPalette},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment);
@@ -837,12 +999,16 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
       return bytes.find("\x1B[?1049l") != std::string::npos;
     })) << "the terminal given back, through the pipe";
     const std::vector<SgrColor> colors = SgrColors(bytes);
-    int direct = 0, palette = 0;
+    int direct = 0, palette = 0, own = 0;
     for (const SgrColor& color : colors) {
       if (color.kind == 2) {
         ++direct;
         ASSERT_EQ(color.values.size(), 3u);
         for (int value : color.values) EXPECT_LE(value, 255);
+      } else if (color.kind == 0) {
+        ++own;
+        ASSERT_EQ(color.values.size(), 1u);
+        EXPECT_LT(color.values[0], 90) << "a bright colour the terminal may not have";
       } else {
         ++palette;
         EXPECT_EQ(color.kind, 5) << "a colour of neither kind";
@@ -851,13 +1017,12 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
         EXPECT_LE(color.values[0], 255);
       }
     }
-    if (c.direct) {
-      EXPECT_GT(direct, 0);
-      EXPECT_EQ(palette, 0) << "palette colours in a terminal that takes 24-bit ones";
-    } else {
-      EXPECT_EQ(direct, 0) << "24-bit colours that the terminal never promised";
-      EXPECT_GT(palette, 0);
-    }
+    EXPECT_EQ(direct > 0, c.expected == kDirect)
+        << direct << " 24-bit colours: only where the terminal promised them";
+    EXPECT_EQ(palette > 0, c.expected == kPalette)
+        << palette << " palette colours: only in a 256-colour terminal without 24-bit ones";
+    EXPECT_EQ(own > 0, c.expected == kOwn8)
+        << own << " of the terminal's own colours: only where it has no more";
   }
 }
 

@@ -2,13 +2,16 @@
 // as a VT340 (sixel) and, where it is installed, kitty. The program finds out by
 // asking, and the terminal's window then shows the harness's snapshot pixel for pixel
 // (sixel colours to within their percent steps), apart from the cells around the
-// cursor, which is the terminal's own.
+// cursor, which blinks in the picture; shrunk to fit at the terminal's default size;
+// and the terminal's modes are as they were after the program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "e2e/terminal_environment.h"
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
+#include "frontends/terminal/picture_shrink.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {
@@ -66,9 +70,11 @@ std::string Differences(const CapturedImage& window, int left, int top,
 
 struct Terminal {
   const char* name;
-  // The terminal's command line, to which the program's follows; its configuration
-  // goes into the directory.
+  // The terminal's command line, to which the program's follows, at the size the test
+  // gives it and at the terminal's own default size; its configuration goes into the
+  // directory.
   std::vector<std::string> (*argv)(const TemporaryDirectory& directory);
+  std::vector<std::string> (*defaultSizeArgv)(const TemporaryDirectory& directory);
   const char* windowClass;
   int tolerance;  // in a colour channel
 };
@@ -93,14 +99,30 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   }
 
   void Start() {
+    // The terminal's sixel display mode (DECSDM) asked for with DECRQM before and after
+    // the program: its answer, ESC [ ? 80 ; Ps $ y, is nine bytes.
+    const std::string askDecsdm =
+        "stty -echo -icanon min 0 time 20; printf '\\033[?80$p'; "
+        "dd bs=1 count=9 2>/dev/null | od -An -c | tr -s ' ' > ";
     directory_.Write("run.sh", "cd " + directory_.path().string() +
                                    "\n"
                                    // Ctrl+C reaches the whole foreground group; the
                                    // shell stays to report.
                                    "trap : INT\n"
-                                   "\"$@\"\n"
-                                   "echo $? > status.tmp; mv status.tmp status\n");
-    std::vector<std::string> argv = GetParam().argv(directory_);
+                                   "trap : TERM\n"
+                                   "stty -g > stty.saved\n" +
+                                   askDecsdm + "decsdm.before\n" +
+                                   "stty \"$(cat stty.saved)\"\n"
+                                   // rows, columns, width and height in pixels
+                                   "python3 -c 'import fcntl, struct, termios; print(*struct."
+                                   "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+                                   "bytes(8))))' > winsize\n"
+                                   "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
+                                   "status=$?\n" +
+                                   askDecsdm + "decsdm.after\n" +
+                                   "echo $status > status.tmp; mv status.tmp status\n");
+    std::vector<std::string> argv =
+        (defaultSize_ ? GetParam().defaultSizeArgv : GetParam().argv)(directory_);
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
       argv.emplace_back(part);
     }
@@ -133,20 +155,28 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     auto giveUp = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < giveUp) {
       if (std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_))) {
-        // Terminals keep a border of a few pixels around their cells.
+        // Terminals keep a border of a few pixels around their cells, and kitty
+        // centres the cells in a window that is no whole number of them.
         std::string fewest;
         int fewestCount = 0;
-        for (int border = 0; border <= 4; ++border) {
-          std::string differences =
-              Differences(*seen, border, border, *expected, GetParam().tolerance, cursor);
-          if (differences.empty()) return "";
-          // The message starts with the count, or is about the size.
-          const int count = std::isdigit(static_cast<unsigned char>(differences[0]))
-                                ? std::stoi(differences)
-                                : kWidth * kHeight;
-          if (fewest.empty() || count < fewestCount) {
-            fewestCount = count;
-            fewest = "at a border of " + std::to_string(border) + ": " + differences;
+        for (int top = 0; top <= 8; ++top) {
+          for (int left = 0; left <= 8; ++left) {
+            std::string differences =
+                Differences(*seen, left, top, *expected, GetParam().tolerance, cursor);
+            if (differences.empty()) {
+              pictureLeft_ = left;
+              pictureTop_ = top;
+              return "";
+            }
+            // The message starts with the count, or is about the size.
+            const int count = std::isdigit(static_cast<unsigned char>(differences[0]))
+                                  ? std::stoi(differences)
+                                  : kWidth * kHeight;
+            if (fewest.empty() || count < fewestCount) {
+              fewestCount = count;
+              fewest =
+                  "at " + std::to_string(left) + "," + std::to_string(top) + ": " + differences;
+            }
           }
         }
         last = fewest;
@@ -154,6 +184,111 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
       std::this_thread::sleep_for(50ms);
     }
     return snapshot + ": " + last;
+  }
+
+  // Sixel display mode as the terminal had it before the program (reset, in xterm).
+  void ExpectModesAsFound() {
+    const std::string before = ReadFile(directory_.path() / "decsdm.before");
+    if (std::string(GetParam().name) == "xterm_vt340") {
+      EXPECT_NE(before.find("? 8 0 ; 2 $ y"), std::string::npos) << "DECRQM answered: " << before;
+    }
+    EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
+  }
+
+  // Waits until the window shows the snapshot shrunk to fit the terminal's pixels:
+  // every pixel of it one of the snapshot's colours that it covers (sixel colours to
+  // within their percent steps), the cursor's cells aside; empty when it does.
+  std::string WaitForShrunkPicture(const std::string& snapshot, Cell cursor,
+                                   std::chrono::milliseconds timeout = 15s) {
+    std::optional<CapturedImage> expected = ReadPng(directory_.path() / snapshot);
+    if (!expected) return "the harness wrote no " + snapshot;
+    int rows = 0, columns = 0, widthPx = 0, heightPx = 0;
+    // Written before the program starts, once the terminal runs the script.
+    auto giveUpOnSize = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUpOnSize &&
+           !std::filesystem::exists(directory_.path() / "pid")) {
+      std::this_thread::sleep_for(20ms);
+    }
+    std::istringstream(ReadFile(directory_.path() / "winsize")) >> rows >> columns >> widthPx >>
+        heightPx;
+    // What whole cells of the terminal hold: xterm counts its border in its size.
+    const ShrunkSize size = ShrunkPictureSize(widthPx / std::max(1, columns) * columns,
+                                              heightPx / std::max(1, rows) * rows);
+    if (size.empty())
+      return "no shrunk picture for " + std::to_string(widthPx) + "x" + std::to_string(heightPx);
+    auto sourceX = [&](int x) { return x * kWidth / size.width; };
+    auto sourceY = [&](int y) { return y * kHeight / size.height; };
+    std::string last = "nothing captured";
+    auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_));
+      int fewest = size.width * size.height + 1;
+      for (int top = 0; seen && top <= 8; ++top) {
+        for (int left = 0; left <= 8; ++left) {
+          if (seen->width < left + size.width || seen->height < top + size.height) continue;
+          int differing = 0;
+          for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+              if (std::abs(sourceY(y) / 16 + 1 - cursor.row) <= 1 &&
+                  std::abs(sourceX(x) / 8 + 1 - cursor.column) <= 1)
+                continue;
+              const uint8_t* shown =
+                  &seen->rgb[(static_cast<size_t>(y + top) * seen->width + x + left) * 3];
+              // Within what it covers, channel by channel: one of those colours, or
+              // their mean where the picture is smoothed.
+              int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+              for (int sy = sourceY(y); sy * size.height < (y + 1) * kHeight; ++sy) {
+                for (int sx = sourceX(x); sx * size.width < (x + 1) * kWidth; ++sx) {
+                  const uint8_t* want = &expected->rgb[(static_cast<size_t>(sy) * kWidth + sx) * 3];
+                  for (int channel = 0; channel < 3; ++channel) {
+                    low[channel] = std::min<int>(low[channel], want[channel]);
+                    high[channel] = std::max<int>(high[channel], want[channel]);
+                  }
+                }
+              }
+              bool covered = true;
+              for (int channel = 0; channel < 3; ++channel) {
+                if (shown[channel] < low[channel] - GetParam().tolerance ||
+                    shown[channel] > high[channel] + GetParam().tolerance)
+                  covered = false;
+              }
+              differing += !covered;
+            }
+          }
+          if (differing == 0) return "";
+          if (differing >= fewest) continue;
+          fewest = differing;
+          last = std::to_string(differing) + " pixels of " + std::to_string(size.width) + "x" +
+                 std::to_string(size.height) + " differ at " + std::to_string(left) + "," +
+                 std::to_string(top);
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return snapshot + ": " + last;
+  }
+
+  // Waits until the cell of the picture at cursor (found by WaitForPicture) has shown
+  // two different things: the cursor drawn in the picture, blinking.
+  bool CursorBlinksInThePicture(Cell cursor, std::chrono::milliseconds timeout = 5s) {
+    std::optional<std::vector<uint8_t>> first;
+    auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (std::optional<CapturedImage> seen = x11_->Capture(std::stoul(window_))) {
+        std::vector<uint8_t> cell;
+        for (int y = (cursor.row - 1) * 16; y < cursor.row * 16; ++y) {
+          for (int x = (cursor.column - 1) * 8; x < cursor.column * 8; ++x) {
+            const size_t at =
+                (static_cast<size_t>(y + pictureTop_) * seen->width + x + pictureLeft_) * 3;
+            cell.insert(cell.end(), &seen->rgb[at], &seen->rgb[at] + 3);
+          }
+        }
+        if (!first) first = cell;
+        if (cell != *first) return true;
+      }
+      std::this_thread::sleep_for(30ms);
+    }
+    return false;
   }
 
   std::optional<int> ExitStatus(std::chrono::milliseconds timeout = 5s) {
@@ -170,6 +305,10 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   std::optional<X11TestClient> x11_;
   pid_t pid_ = -1;
   std::string window_;
+  bool defaultSize_ = false;
+  // Where WaitForPicture last found the picture in the window.
+  int pictureLeft_ = 0;
+  int pictureTop_ = 0;
 };
 
 TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
@@ -187,11 +326,48 @@ TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
   ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
   Key("1");
   ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+  // Drawn by the picture, as in the window: kitty hides its own cursor under images.
+  EXPECT_TRUE(CursorBlinksInThePicture(Cell{13, 30}));
   // The answer's line alone changes: a small image over the last.
   Key("1");
   ASSERT_EQ(WaitForPicture("right.png", Cell{1, 1}), "");
   Key("ctrl+c");
   EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
+}
+
+TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start();
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  ASSERT_TRUE(std::filesystem::exists(directory_.path() / "pid"));
+  kill(std::stoi(ReadFile(directory_.path() / "pid")), SIGTERM);
+  EXPECT_EQ(ExitStatus(), 143);
+  ExpectModesAsFound();
+}
+
+// Started at the terminal's own size, smaller than one picture: the picture shrinks
+// to fit, follows the program, and is whole again once the window is large enough.
+TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
+  // 富士山は日本一高い山である。,1
+  directory_.Write("TF.QST",
+                   "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
+                   "\x8E\x52\x82\xC5\x82\xA0\x82\xE9\x81\x42,1\r\n");
+  directory_.Write("script", "snapshot menu.png\nkey 1\nsnapshot question.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  defaultSize_ = true;
+  Start();
+  ASSERT_EQ(WaitForShrunkPicture("menu.png", Cell{23, 77}), "");
+  Key("1");
+  ASSERT_EQ(WaitForShrunkPicture("question.png", Cell{13, 30}), "");
+  Xdotool(display_->name(), {"windowsize", "--sync", window_, "720", "480"});
+  ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+  Key("ctrl+c");
+  EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
 }
 
 // Each terminal with its own font (fontconfig knows no other) and size; the
@@ -202,15 +378,29 @@ std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
           "-geometry", "110x32", "-e"};
 }
 
+// xterm's own default: 80 x 24 cells of 6 x 13 (its "fixed" font), 480 x 312 pixels;
+// the test's font at the size that gives the same cells. (At 7 x 15 xterm leaves the
+// bottom rows of its last line unpainted under any sixel image that reaches there.)
+std::vector<std::string> XtermVt340AtItsDefaultSize(const TemporaryDirectory&) {
+  return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=10",
+          "-e"};
+}
+
 std::vector<std::string> Kitty(const TemporaryDirectory& directory) {
   return {"kitty", "--config", WriteKittyConfiguration(directory, 700, 460).string()};
+}
+
+// kitty's own default window: 640 x 400, less what its cells leave over.
+std::vector<std::string> KittyAtItsDefaultSize(const TemporaryDirectory& directory) {
+  return {"kitty", "--config", WriteKittyConfiguration(directory, 640, 400).string()};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
-        Terminal{"xterm_vt340", XtermVt340, "xterm", 1}, Terminal{"kitty", Kitty, "kitty", 0}),
+        Terminal{"xterm_vt340", XtermVt340, XtermVt340AtItsDefaultSize, "xterm", 1},
+        Terminal{"kitty", Kitty, KittyAtItsDefaultSize, "kitty", 0}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace

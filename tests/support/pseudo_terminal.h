@@ -1,7 +1,9 @@
 #pragma once
 // The real program on a pseudo-terminal whose other side the test plays: it reads
 // what the program writes (the start-up questions, the frames) and answers, or types,
-// when and how it likes, as a terminal over a slow link would.
+// when and how it likes, as a terminal over a slow link would. Status requests
+// (CSI 5 n) are answered (CSI 0 n) as soon as they are read, as every terminal does
+// once it has taken in what came before.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -179,7 +181,31 @@ class PlayedTerminal {
     if (output_.size() < keptBytes_)
       output_.append(buffer, std::min(static_cast<size_t>(count), keptBytes_ - output_.size()));
     Show(std::string_view(buffer, static_cast<size_t>(count)));
+    AnswerStatusRequests(std::string_view(buffer, static_cast<size_t>(count)));
     return true;
+  }
+
+  // Answers each status request in bytes, one cut off at the end of the last read
+  // included; an answer the program does not take yet waits for the next read.
+  void AnswerStatusRequests(std::string_view bytes) {
+    static constexpr std::string_view kRequest = "\x1B[5n";
+    std::string scanned = requestStart_ + std::string(bytes);
+    for (size_t at = scanned.find(kRequest); at != std::string::npos;
+         at = scanned.find(kRequest, at + kRequest.size()))
+      unanswered_ += "\x1B[0n";
+    // A request may go on in the next read: keep what could begin one.
+    requestStart_.clear();
+    for (size_t keep = std::min(kRequest.size() - 1, scanned.size()); keep > 0; --keep) {
+      if (kRequest.starts_with(std::string_view(scanned).substr(scanned.size() - keep))) {
+        requestStart_ = scanned.substr(scanned.size() - keep);
+        break;
+      }
+    }
+    while (!unanswered_.empty()) {
+      const ssize_t written = write(master_, unanswered_.data(), unanswered_.size());
+      if (written <= 0) return;
+      unanswered_.erase(0, static_cast<size_t>(written));
+    }
   }
 
   // Feeds the screen up to the last whole sequence and character; the rest waits for
@@ -214,6 +240,8 @@ class PlayedTerminal {
   VirtualTerminal shown_{80, 25, [](std::string_view c) { return TerminalColumns(c); }};
   std::string unshown_;
   std::optional<int> status_;
+  std::string requestStart_;  // the start of a status request cut off by the last read
+  std::string unanswered_;    // answers not yet taken by the program
 };
 
 }  // namespace tfquiz::testing

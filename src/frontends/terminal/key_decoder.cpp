@@ -201,6 +201,9 @@ void TerminalKeyDecoder::FinishSequence(uint8_t finalByte, DecodedInput& out) {
       if (parameters == "3" || parameters.starts_with("3;")) key = machine_key::kBackspace;
       if (parameters == "20") ++out.muteToggles;
       break;
+    case 'n':
+      if (controlSequence && parameters == "0") ++out.statusReports;
+      break;
     case 'A':
       key = machine_key::kUp;
       break;

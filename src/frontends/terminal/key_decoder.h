@@ -20,6 +20,9 @@ struct DecodedInput {
   bool interrupted = false;       // Ctrl+C was typed
   bool suspended = false;         // Ctrl+Z was typed
   int muteToggles = 0;            // F9 presses: the sound off or on, no key of the machine
+  // The terminal's answers to a status request (CSI 5 n): it has taken in everything
+  // sent before the request.
+  int statusReports = 0;
 };
 
 class TerminalKeyDecoder {

@@ -50,10 +50,11 @@ class Compressor {
   Compressor(const Compressor&) = delete;
   Compressor& operator=(const Compressor&) = delete;
 
-  // The pixels of area, scaled, compressed; valid until the next call.
-  std::span<const uint8_t> Compress(const Frame& frame, int scale, PixelArea area) {
-    const int width = (area.right - area.left) * scale;
-    const int height = (area.bottom - area.top) * scale;
+  // The pixels of area (in the shown picture's pixels), compressed; valid until the
+  // next call.
+  std::span<const uint8_t> Compress(const ShownPixels& shown, PixelArea area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not start over");
     packed_.resize(deflateBound(&stream_, rowBytes * height));
@@ -62,14 +63,14 @@ class Compressor {
     static_assert(sizeof(Rgb) == 3, "a frame's pixels are its RGB bytes");
     row_.resize(rowBytes);
     for (int y = 0; y < height; ++y) {
-      const Rgb* source = &frame.at(area.left, area.top + y / scale);
-      if (scale == 1) {
-        // The frame's own bytes.
+      if (shown.scale == 1) {
+        // The picture's own bytes.
+        const Rgb* source = &shown.at(area.left, area.top + y);
         stream_.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(source));
       } else {
         uint8_t* at = row_.data();
         for (int x = 0; x < width; ++x) {
-          const Rgb& pixel = source[x / scale];
+          const Rgb& pixel = shown.at(area.left + x, area.top + y);
           *at++ = pixel.r;
           *at++ = pixel.g;
           *at++ = pixel.b;
@@ -94,10 +95,10 @@ class Compressor {
   std::vector<uint8_t> row_;
 };
 
-// The pixels of area, scaled, as zlib-compressed RGB in base64, into encoded.
-void EncodePixels(const Frame& frame, int scale, PixelArea area, std::string& encoded) {
+// The pixels of area as zlib-compressed RGB in base64, into encoded.
+void EncodePixels(const ShownPixels& shown, PixelArea area, std::string& encoded) {
   static Compressor compressor;
-  const std::span<const uint8_t> packed = compressor.Compress(frame, scale, area);
+  const std::span<const uint8_t> packed = compressor.Compress(shown, area);
   encoded.clear();
   encoded.reserve((packed.size() + 2) / 3 * 4);
   AppendBase64(packed.data(), packed.size(), encoded);
@@ -110,10 +111,10 @@ std::string& EncodedBuffer() {
 }
 
 // The encoded pixels of area in chunks, the first after header.
-void AppendCommands(PixelArea area, int scale, const std::string& header,
-                    const std::string& encoded, std::string& out) {
-  const int width = (area.right - area.left) * scale;
-  const int height = (area.bottom - area.top) * scale;
+void AppendCommands(PixelArea area, const std::string& header, const std::string& encoded,
+                    std::string& out) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   for (size_t begin = 0; begin == 0 || begin < encoded.size(); begin += kChunkBytes) {
     const bool more = begin + kChunkBytes < encoded.size();
     out += "\x1B_G";
@@ -128,23 +129,33 @@ void AppendCommands(PixelArea area, int scale, const std::string& header,
 
 }  // namespace
 
-void EncodeKittyImage(const Frame& frame, int scale, std::string& out) {
+void EncodeKittyImage(const ShownPixels& shown, std::string& out) {
   // Transmit and show, replacing image 1; no replies (q=2), the cursor left (C=1).
+  const PixelArea all{0, 0, shown.width, shown.height};
   std::string& encoded = EncodedBuffer();
-  EncodePixels(frame, scale, PixelArea{}, encoded);
-  AppendCommands(PixelArea{}, scale, "a=T,i=1,p=1,q=2,C=1", encoded, out);
+  EncodePixels(shown, all, encoded);
+  AppendCommands(all, "a=T,i=1,p=1,q=2,C=1", encoded, out);
+}
+
+bool EncodeKittyChange(const ShownPixels& shown, PixelArea area, std::string& out) {
+  std::string& encoded = EncodedBuffer();
+  EncodePixels(shown, area, encoded);
+  if (encoded.size() > kChunkBytes) return false;
+  // The image's own frame (r=1) gets the area's pixels in place.
+  AppendCommands(
+      area, "a=f,i=1,r=1,q=2,x=" + std::to_string(area.left) + ",y=" + std::to_string(area.top),
+      encoded, out);
+  return true;
+}
+
+void EncodeKittyImage(const Frame& frame, int scale, std::string& out) {
+  EncodeKittyImage(ShownPixels::Of(frame, scale), out);
 }
 
 bool EncodeKittyChange(const Frame& frame, int scale, PixelArea area, std::string& out) {
-  std::string& encoded = EncodedBuffer();
-  EncodePixels(frame, scale, area, encoded);
-  if (encoded.size() > kChunkBytes) return false;
-  // The image's own frame (r=1) gets the area's pixels in place.
-  AppendCommands(area, scale,
-                 "a=f,i=1,r=1,q=2,x=" + std::to_string(area.left * scale) +
-                     ",y=" + std::to_string(area.top * scale),
-                 encoded, out);
-  return true;
+  return EncodeKittyChange(
+      ShownPixels::Of(frame, scale),
+      PixelArea{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale}, out);
 }
 
 }  // namespace tfquiz

@@ -18,5 +18,8 @@ void EncodeKittyImage(const Frame& frame, int scale, std::string& out);
 // kitty before 0.36 loses the place of a change sent in pieces, so a large change goes
 // as a whole image.
 bool EncodeKittyChange(const Frame& frame, int scale, PixelArea area, std::string& out);
+// The same for any shown pixels; area in them.
+void EncodeKittyImage(const ShownPixels& shown, std::string& out);
+bool EncodeKittyChange(const ShownPixels& shown, PixelArea area, std::string& out);
 
 }  // namespace tfquiz

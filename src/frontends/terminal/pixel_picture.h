@@ -1,13 +1,17 @@
 #pragma once
 // The machine's display as an image in a terminal that shows pixels (sixel or the
 // kitty graphics protocol): the same composed 640 x 400 picture as the window's,
-// enlarged by a whole number where the terminal has room, at the top left. The
-// cursor is the terminal's own, placed at the cell that covers the machine's cursor,
-// so its blinking never costs an image.
+// enlarged by a whole number where the terminal has room, shrunk to fit where it has
+// less than one picture's pixels, at the top left. The
+// cursor is drawn in the image, as the window draws it; the terminal's own stays
+// hidden at the cell that covers it.
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "frontends/terminal/picture_shrink.h"
 #include "frontends/terminal/sixel_encoder.h"
 #include "machine/font/glyph_source.h"
 #include "machine/screen/display_composer.h"
@@ -36,13 +40,28 @@ inline constexpr int64_t kMaxScreenSidePx = 7680;
 inline constexpr int64_t kMaxScreenAreaPx = 7680 * 4320;
 bool BeyondAnyScreen(int64_t widthPx, int64_t heightPx);
 
+// How the picture is shown: enlarged by scale (1 or more), or shrunk to a size.
+struct PictureFit {
+  int scale = 1;
+  ShrunkSize shrunk;  // empty: not shrunk
+  bool operator==(const PictureFit&) const = default;
+};
+
+// The fit for the terminal's pixels: a whole enlargement where one picture fits,
+// else shrunk; nothing when not even the smallest legible picture fits. At scale 1
+// when the size is unknown.
+std::optional<PictureFit> FitPicture(const TerminalPixels& terminal);
+
 class PixelPicture {
  public:
   PixelPicture(PixelProtocol protocol, const GlyphSource& glyphs);
 
-  // The terminal's size; scale is the enlargement to draw at (1 or more). The next
-  // frame is drawn whole.
-  void Resize(const TerminalPixels& terminal, int scale);
+  // The terminal's size; scale is the enlargement to draw at (1 or more), or fit says
+  // how. The next frame is drawn whole.
+  void Resize(const TerminalPixels& terminal, int scale) {
+    Resize(terminal, PictureFit{std::max(1, scale), {}});
+  }
+  void Resize(const TerminalPixels& terminal, PictureFit fit);
   // The terminal shows something unknown: the next frame is drawn whole.
   void Invalidate() { drawnOnce_ = false; }
 
@@ -53,6 +72,8 @@ class PixelPicture {
   // Whether the last picture would look different in the other half of the text's
   // blink.
   bool lastPictureBlinks() const { return blinks_; }
+  // See SixelEncoder::SetKeepsUnpainted.
+  void SetSixelKeepsUnpainted(bool keeps) { sixel_.SetKeepsUnpainted(keeps); }
   // The bytes of the last image sent (none when the picture had not changed).
   size_t lastImageBytes() const { return lastImageBytes_; }
 
@@ -62,7 +83,8 @@ class PixelPicture {
   PixelProtocol protocol_;
   const GlyphSource& glyphs_;
   TerminalPixels terminal_;
-  int scale_ = 1;
+  PictureFit fit_;
+  ShrunkImage shrunk_;
   SixelEncoder sixel_;
   Frame shown_;
   Frame next_;

@@ -93,13 +93,14 @@ int SixelEncoder::RegisterOf(Rgb color) {
   return static_cast<int>(lastHit_);
 }
 
-void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::string& out) {
-  const int width = kFrameWidth * scale;
-  const int height = kFrameHeight * scale;
-  const int firstBand = area.top * scale / kBandRows;
-  const int endBand = (area.bottom * scale + kBandRows - 1) / kBandRows;
-  const int left = area.left * scale;
-  const int columns = area.right * scale - left;
+void SixelEncoder::Encode(const ShownPixels& shown, PixelArea area, std::string& out) {
+  if (!keepsUnpainted_) area = PixelArea{0, 0, shown.width, shown.height};
+  const int width = shown.width;
+  const int height = shown.height;
+  const int firstBand = area.top / kBandRows;
+  const int endBand = (area.bottom + kBandRows - 1) / kBandRows;
+  const int left = area.left;
+  const int columns = area.right - left;
 
   // The bands first: the registers they use are known, and defined, after them.
   std::string& body = body_;
@@ -115,13 +116,13 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
     if (sixels_.size() != storeBytes) sixels_.assign(storeBytes, 0);
     used_.assign(kRegisters + 1, false);
     for (int row = 0; row < rows; ++row) {
-      const Rgb* line = &frame.at(0, (top + row) / scale);
+      const int y = top + row;
       const auto bit = static_cast<uint8_t>(1 << row);
       // Neighbours mostly share their colour: its register is looked up once a run.
-      Rgb runColor = line[left / scale];
+      Rgb runColor = shown.at(left, y);
       int reg = std::min(RegisterOf(runColor), kRegisters);
       for (int x = 0; x < columns; ++x) {
-        const Rgb& color = line[(left + x) / scale];
+        const Rgb& color = shown.at(left + x, y);
         if (!(color == runColor)) {
           runColor = color;
           reg = std::min(RegisterOf(color), kRegisters);
@@ -163,14 +164,17 @@ void SixelEncoder::Encode(const Frame& frame, int scale, PixelArea area, std::st
     // Start over with fresh registers, and all of the picture; the machine never shows
     // more than a few dozen colours in one picture.
     ForgetRegisters();
-    for (const Rgb& pixel : frame.pixels) RegisterOf(pixel);
+    for (int y = 0; y < height; y += shown.scale) {
+      for (int x = 0; x < width; x += shown.scale) RegisterOf(shown.at(x, y));
+    }
     assert(registers_.size() <= static_cast<size_t>(kRegisters));
-    Encode(frame, scale, PixelArea{}, out);
+    Encode(shown, PixelArea{0, 0, width, height}, out);
     return;
   }
 
-  // Aspect 1:1, pixels not painted keep what the screen shows.
-  out += "\x1BP0;1;0q\"1;1;";
+  // Aspect 1:1; pixels not painted keep what the screen shows, where the terminal
+  // honours that.
+  out += keepsUnpainted_ ? "\x1BP0;1;0q\"1;1;" : "\x1BP0;0;0q\"1;1;";
   AppendNumber(width, out);
   out += ';';
   AppendNumber(height, out);

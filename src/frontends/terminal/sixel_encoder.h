@@ -22,6 +22,23 @@ struct PixelArea {
   bool operator==(const PixelArea&) const = default;
 };
 
+// Pixels as the terminal is to show them: a picture whose pixels are each drawn as
+// scale x scale, width x height in all.
+struct ShownPixels {
+  const Rgb* pixels;
+  int stride;  // pixels from one row of the picture to the next
+  int width;
+  int height;
+  int scale = 1;
+  const Rgb& at(int x, int y) const {
+    return pixels[static_cast<size_t>(y / scale) * stride + x / scale];
+  }
+  static ShownPixels Of(const Frame& frame, int scale) {
+    return ShownPixels{frame.pixels.data(), kFrameWidth, kFrameWidth * scale, kFrameHeight * scale,
+                       scale};
+  }
+};
+
 // The part where two frames differ; empty when they are the same.
 PixelArea ChangedArea(const Frame& before, const Frame& after);
 
@@ -35,7 +52,18 @@ class SixelEncoder {
   // that paints area (whole bands of six rows around it) and leaves the rest of the
   // terminal's last image as it is. The image starts at the top left of the screen
   // (sixel display mode: the terminal neither scrolls nor moves the cursor).
-  void Encode(const Frame& frame, int scale, PixelArea area, std::string& out);
+  void Encode(const Frame& frame, int scale, PixelArea area, std::string& out) {
+    Encode(ShownPixels::Of(frame, scale),
+           PixelArea{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale},
+           out);
+  }
+  // The same for any shown pixels; area in them.
+  void Encode(const ShownPixels& shown, PixelArea area, std::string& out);
+  // Whether the terminal leaves pixels an image does not paint as they are (P2=1),
+  // as xterm and foot do; else (mlterm paints them in its background) every image
+  // is the whole picture, with P2=0.
+  void SetKeepsUnpainted(bool keeps) { keepsUnpainted_ = keeps; }
+  bool keepsUnpainted() const { return keepsUnpainted_; }
 
  private:
   int RegisterOf(Rgb color);
@@ -54,6 +82,7 @@ class SixelEncoder {
   // The colour of each register, kept from image to image so that a register never
   // changes colour under pixels the terminal already shows.
   std::vector<Rgb> registers_;
+  bool keepsUnpainted_ = true;
   size_t lastHit_ = 0;
   // Reused from image to image: the image's bands, and a band's sixels by register
   // (the last row for colours beyond the registers, before starting over).

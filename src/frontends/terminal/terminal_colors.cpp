@@ -48,6 +48,30 @@ ColorDepth ColorDepthFromColorTerm(const char* colorTerm) {
   return ColorDepth::Palette256;
 }
 
+ColorDepth ColorDepthOf(const char* colorTerm, int describedColors) {
+  if (ColorDepthFromColorTerm(colorTerm) == ColorDepth::TrueColor) return ColorDepth::TrueColor;
+  if (describedColors < 0 || describedColors >= 256) return ColorDepth::Palette256;
+  return describedColors < 16 ? ColorDepth::Ansi8 : ColorDepth::Ansi16;
+}
+
+Rgb AnsiRgb(uint8_t index) {
+  // Bit 0 red, bit 1 green, bit 2 blue; dark yellow is brown, as VGA shows it.
+  if (index == 3) return Rgb{170, 85, 0};
+  const uint8_t on = index >= 8 ? 255 : 170;
+  const uint8_t off = index >= 8 ? 85 : 0;
+  return Rgb{index & 1 ? on : off, index & 2 ? on : off, index & 4 ? on : off};
+}
+
+uint8_t NearestAnsi(Rgb rgb, int colors) {
+  uint8_t best = 0;
+  for (int index = 1; index < colors; ++index) {
+    if (SquaredDistance(rgb, AnsiRgb(static_cast<uint8_t>(index))) <
+        SquaredDistance(rgb, AnsiRgb(best)))
+      best = static_cast<uint8_t>(index);
+  }
+  return best;
+}
+
 uint8_t Nearest256(Rgb rgb) {
   // The distance separates by channel, so the nearest cube point is the nearest level
   // of each channel; the grey ramp is searched whole.
@@ -76,10 +100,26 @@ Rgb Palette256Rgb(uint8_t index) {
 }
 
 Rgb ShownColor(Rgb rgb, ColorDepth depth) {
-  return depth == ColorDepth::TrueColor ? rgb : Palette256Rgb(Nearest256(rgb));
+  switch (depth) {
+    case ColorDepth::TrueColor:
+      return rgb;
+    case ColorDepth::Palette256:
+      return Palette256Rgb(Nearest256(rgb));
+    case ColorDepth::Ansi16:
+      return AnsiRgb(NearestAnsi(rgb, 16));
+    case ColorDepth::Ansi8:
+      return AnsiRgb(NearestAnsi(rgb, 8));
+  }
+  return rgb;
 }
 
 void AppendSgrColor(std::string& out, bool background, Rgb rgb, ColorDepth depth) {
+  if (depth == ColorDepth::Ansi8 || depth == ColorDepth::Ansi16) {
+    // 30-37 and 40-47, the bright ones 90-97 and 100-107.
+    const int index = NearestAnsi(rgb, depth == ColorDepth::Ansi8 ? 8 : 16);
+    AppendNumber(out, (index >= 8 ? 90 : 30) + (background ? 10 : 0) + index % 8);
+    return;
+  }
   out += background ? "48;" : "38;";
   if (depth == ColorDepth::Palette256) {
     out += "5;";

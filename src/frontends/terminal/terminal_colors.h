@@ -10,10 +10,19 @@
 
 namespace tfquiz {
 
-enum class ColorDepth { TrueColor, Palette256 };
+// Ansi8 and Ansi16: the terminal's own first 8 or 16 colours (the linux console, GNU
+// screen), taken as their common VGA values.
+enum class ColorDepth { TrueColor, Palette256, Ansi16, Ansi8 };
 
 // TrueColor when COLORTERM (the value given) is "truecolor" or "24bit".
 ColorDepth ColorDepthFromColorTerm(const char* colorTerm);
+// The same, and else from the colours the terminal's description gives (-1: none
+// given): fewer than 16 Ansi8, fewer than 256 Ansi16, else Palette256.
+ColorDepth ColorDepthOf(const char* colorTerm, int describedColors);
+
+// The entry (0 to colors - 1) of the first 8 or 16 nearest to rgb, and its colour.
+uint8_t NearestAnsi(Rgb rgb, int colors);
+Rgb AnsiRgb(uint8_t index);
 
 // The palette entry (16-231 cube, 232-255 greys) nearest to rgb by squared distance.
 uint8_t Nearest256(Rgb rgb);

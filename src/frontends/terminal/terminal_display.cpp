@@ -7,29 +7,33 @@ namespace tfquiz {
 TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf)
     : builder_(depth, std::move(columnsOf)), writer_(depth) {}
 
-bool TerminalDisplay::PixelsFit(const TerminalPixels& terminal) {
-  const bool sizeKnown = terminal.widthPx > 0 && terminal.heightPx > 0;
-  const int scale = PictureScale(terminal);
-  if (sizeKnown && (scale == 0 || BeyondAnyScreen(terminal.widthPx, terminal.heightPx)))
-    return false;
-  pixels_->Resize(terminal, scale);
-  return true;
+void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
+  if (!pixelProtocol_) return;
+  const std::optional<PictureFit> fit = FitPicture(terminal);
+  if (!fit) {
+    // Too few pixels for a legible picture: cells, until the terminal grows again. A
+    // kitty image stays over the cells until it is deleted.
+    if (pixels_ && *pixelProtocol_ == PixelProtocol::Kitty) deleteImage_ = true;
+    pixels_.reset();
+    return;
+  }
+  if (!pixels_) {
+    pixels_ = std::make_unique<PixelPicture>(*pixelProtocol_, *glyphs_);
+    pixels_->SetSixelKeepsUnpainted(sixelKeepsUnpainted_);
+  }
+  pixels_->Resize(terminal, *fit);
 }
 
 bool TerminalDisplay::UsePixels(PixelProtocol protocol, const GlyphSource& glyphs,
                                 const TerminalPixels& terminal) {
-  pixels_ = std::make_unique<PixelPicture>(protocol, glyphs);
-  if (!PixelsFit(terminal)) {
-    pixels_.reset();
-    return false;
-  }
+  pixelProtocol_ = protocol;
+  glyphs_ = &glyphs;
   Resize(terminal);
-  return true;
+  return showsPixels();
 }
 
 void TerminalDisplay::Resize(const TerminalPixels& terminal) {
-  // Shrunk below one picture's pixels: cells from now on, rather than a shrunken blur.
-  if (pixels_ && !PixelsFit(terminal)) pixels_.reset();
+  ChoosePixelsOrCells(terminal);
   const int columns = terminal.columns;
   const int rows = terminal.rows;
   columns_ = columns;
@@ -64,8 +68,8 @@ bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& g
   if (pixels_) {
     return !presentedOnce_ || text.generation() != textGeneration_ ||
            graphics.generation() != graphicsGeneration_ ||
-           (pixels_->lastPictureBlinks() &&
-            BlinkPhase::At(nowNs).blinkingTextShown != phase_.blinkingTextShown);
+           !(BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown()) ==
+             phase_);
   }
   return !presentedOnce_ || text.generation() != textGeneration_ ||
          graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
@@ -73,8 +77,19 @@ bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& g
 
 void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs,
                               std::string& out) {
+  if (deleteImage_) {
+    out += "\x1B_Ga=d,q=2\x1B\\";
+    deleteImage_ = false;
+  }
   if (tooSmall_) {
     if (messageShown_) return;
+    // First the request to grow, which many terminals honour where the user allows
+    // it; the notice stands until the size comes.
+    if (!growAsked_) {
+      out += "\x1B[8;" + std::to_string(std::max(rows_, kTextRows)) + ";" +
+             std::to_string(std::max(columns_, kTextColumns)) + "t";
+      growAsked_ = true;
+    }
     out += "\x1B[0m\x1B[?25l\x1B[2J";
     std::string message = TooSmallMessage(columns_, rows_);
     // One line at a time, each placed, since the terminal may wrap differently.
@@ -98,7 +113,7 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
     pixels_->Present(text, graphics, phase, out);
     textGeneration_ = text.generation();
     graphicsGeneration_ = graphics.generation();
-    phase_ = phase;
+    phase_ = BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown());
     presentedOnce_ = true;
     return;
   }
@@ -129,7 +144,8 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
 
 TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
   if (pixels_) {
-    return pixels_->lastPictureBlinks() ? BlinkPhase::NextChangeAfter(nowNs) : kNoDeadline;
+    return BlinkPhase::NextVisibleChangeAfter(nowNs, pixels_->lastPictureBlinks(),
+                                              text.cursorShown());
   }
   if (tooSmall_) return kNoDeadline;
   return BlinkPhase::NextVisibleChangeAfter(nowNs, builder_.lastPictureBlinks(),
@@ -138,9 +154,8 @@ TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) 
 
 std::string TooSmallMessage(int columns, int rows) {
   // The sizes written without blanks, so that folding never splits them.
-  const std::string text = "tfquiz needs a terminal of 80x25 or more; this one is " +
-                           std::to_string(columns) + "x" + std::to_string(rows) +
-                           ". Please enlarge it.";
+  const std::string text = "tfquiz needs 80x25; this terminal is " + std::to_string(columns) + "x" +
+                           std::to_string(rows) + ". Enlarge it, or press q to quit.";
   // Folded at blanks where it can be, within the width.
   const size_t width = static_cast<size_t>(std::max(1, columns));
   std::string folded;

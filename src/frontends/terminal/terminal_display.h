@@ -1,11 +1,12 @@
 #pragma once
 // The machine's display on a terminal of some size: the 80 x 25 picture centred,
-// written as the changes since the last frame; a terminal too small for it gets a
-// short request for a larger one instead, and the program goes on underneath. A
+// written as the changes since the last frame; a terminal too small for it is asked
+// to grow and gets a short notice instead, and the program goes on underneath. A
 // terminal that shows pixels can be given the window's picture instead of cells.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/terminal/frame_writer.h"
@@ -25,11 +26,15 @@ class TerminalDisplay {
   // The terminal's size; a change redraws everything.
   void Resize(int columns, int rows) { Resize(TerminalPixels{columns, rows}); }
   void Resize(const TerminalPixels& terminal);
-  // Shows the picture in pixels from now on, as long as the terminal's pixels hold it;
-  // when its size in pixels is unknown, at its size. False, and cells go on, when the
-  // terminal is too small.
+  // Shows the picture in pixels from now on whenever the terminal's pixels hold a
+  // legible one (shrunk where they are fewer than one picture's), chosen again at
+  // every resize; when its size in pixels is unknown, at its size. False when the
+  // terminal is too small now: cells meanwhile.
   bool UsePixels(PixelProtocol protocol, const GlyphSource& glyphs, const TerminalPixels& terminal);
   bool showsPixels() const { return pixels_ != nullptr; }
+  // The terminal does not keep what a sixel image leaves unpainted: each image is
+  // the whole picture.
+  void SixelPaintsEverything() { sixelKeepsUnpainted_ = false; }
   // How wide the terminal draws each character, once measured; redraws everything.
   void SetColumns(PictureBuilder::ColumnsOf columnsOf);
   // The terminal shows something unknown: the next frame redraws everything.
@@ -50,9 +55,13 @@ class TerminalDisplay {
   // not on screen is no change.
   BlinkPhase VisiblePhase(const TextScreen& text, TimeNs nowNs) const;
 
-  bool PixelsFit(const TerminalPixels& terminal);
+  void ChoosePixelsOrCells(const TerminalPixels& terminal);
 
-  std::unique_ptr<PixelPicture> pixels_;
+  std::optional<PixelProtocol> pixelProtocol_;  // pixels when they fit
+  const GlyphSource* glyphs_ = nullptr;
+  bool sixelKeepsUnpainted_ = true;
+  std::unique_ptr<PixelPicture> pixels_;  // while they do
+  bool deleteImage_ = false;              // the kitty image, before cells are drawn
   PictureBuilder builder_;
   FrameWriter writer_;
   Frame composed_;
@@ -62,6 +71,8 @@ class TerminalDisplay {
   int rows_ = kTextRows;
   bool tooSmall_ = false;
   bool messageShown_ = false;
+  // Asked once, so that a user who shrinks the terminal on purpose is not fought.
+  bool growAsked_ = false;
   bool presentedOnce_ = false;
   uint64_t textGeneration_ = 0;
   uint64_t graphicsGeneration_ = 0;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "frontends/terminal/terminal_description.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_probe.h"
 #include "frontends/terminal/terminal_session.h"
@@ -37,6 +39,13 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
 
 }  // namespace
 
+bool SixelKeepsUnpainted(const char* xtermVersion, const char* term) {
+  // Known to: xterm (which says its version) and foot. mlterm paints them in its
+  // background colour.
+  if (xtermVersion != nullptr && *xtermVersion != '\0') return true;
+  return term != nullptr && std::string_view(term).starts_with("foot");
+}
+
 int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
                   const BeeperOpener& openAudio, const std::function<int(Machine&)>& runProgram) {
   // In cells the glyphs are the terminal's own; in pixels they are the window's.
@@ -44,7 +53,17 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
     throw TerminalUnavailable(
         "standard input and output must be a terminal for --frontend=terminal");
   }
-  const ColorDepth depth = ColorDepthFromColorTerm(std::getenv("COLORTERM"));
+  // A terminal that says it cannot place its cursor is told so before anything is sent.
+  int describedColors = -1;
+  if (const char* term = std::getenv("TERM")) {
+    if (std::optional<TerminalDescription> description = DescribeTerminal(term)) {
+      if (std::string why = WhyTerminalCannotShow(*description, term); !why.empty())
+        throw TerminalUnavailable(why);
+      describedColors = description->colors;
+    }
+  }
+  if (std::string why = WhyLocaleCannotShow(); !why.empty()) throw TerminalUnavailable(why);
+  const ColorDepth depth = ColorDepthOf(std::getenv("COLORTERM"), describedColors);
 
   // Torn down in the reverse order: the terminal is given back first, then the host
   // with its sound output.
@@ -64,12 +83,16 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
     if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
   }
   host.Attach(session, ambiguousWide, answers.typed);
+  if ((queries.ambiguousWidth || queries.graphics) && !answers.primaryAttributes)
+    host.AnswersNothing();
+  if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
+    host.SixelPaintsEverything();
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
     // Shown once the terminal is given back.
     if (host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx) ==
         TerminalHost::PixelsUsed::TooFewPixels) {
-      std::cerr << "tfquiz: the terminal has too few pixels for the 640x400 picture; "
-                   "it is drawn in character cells\n";
+      std::cerr << "tfquiz: the terminal had too few pixels for the picture (320x200 at "
+                   "least) at start; it was drawn in character cells while it had\n";
     }
   }
   return runProgram(machine);

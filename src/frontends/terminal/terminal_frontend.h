@@ -26,6 +26,10 @@ struct TerminalSettings {
   TerminalGraphics graphics = TerminalGraphics::Ask;
 };
 
+// Whether the terminal leaves the pixels a sixel image does not paint as they were
+// (P2=1), known from what it says it is: XTERM_VERSION and TERM.
+bool SixelKeepsUnpainted(const char* xtermVersion, const char* term);
+
 // Takes over the terminal (raw mode, alternate screen), builds a machine on it and
 // runs runProgram, which returns the exit status; the terminal is restored on every
 // way out. Ctrl+C and SIGINT end the program with 130, SIGTERM 143, SIGHUP 129. The

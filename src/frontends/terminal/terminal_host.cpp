@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "frontends/terminal/character_width.h"
+#include "machine/exit_status.h"
+#include "machine/key_codes.h"
 #include "machine/machine.h"
 #include "machine/run_time_error.h"
 
@@ -24,6 +26,25 @@ std::string MoreThanAnyScreenNotice(const TerminalPixels& pixels) {
          std::to_string(pixels.heightPx) + " pixels, more than any screen has (at most " +
          std::to_string(kMaxScreenSidePx) + " a side, " + std::to_string(kMaxScreenAreaPx) +
          " in all); the picture is drawn in character cells";
+}
+
+// Device status report: the terminal answers CSI 0 n once it has taken in all before.
+constexpr char kStatusRequest[] = "\x1B[5n";
+// How long an answer may take: a second, and the time the frame's bytes take at the
+// slowest link thought of (a 4800 baud line); a terminal that never answered by then
+// does not answer.
+constexpr TimeNs kAnswerWaitNs = kNsPerSecond;
+constexpr long kSlowestLinkBytesPerSecond = 480;
+// A frame of this size tells how fast the link is; one that took longer than
+// kSlowFrameNs to go through marks a slow link.
+constexpr size_t kLargeFrameBytes = 1024;
+constexpr TimeNs kSlowFrameNs = 4 * TerminalHost::kFramePeriodNs;
+// Screens still this long have settled: longer than the steps of the program's
+// animations (83 ms), with room for a loaded machine.
+constexpr TimeNs kSettledNs = 300 * kNsPerMillisecond;
+
+bool IsLeaveKeyAtNotice(const std::string& key) {
+  return key == "q" || key == "Q" || key == std::string(1, machine_key::kEscape);
 }
 
 }  // namespace
@@ -42,6 +63,7 @@ TerminalHost::PixelsUsed TerminalHost::UsePixels(PixelProtocol protocol, const G
                                                  int cellWidthPx, int cellHeightPx) {
   cellWidthPx_ = cellWidthPx;
   cellHeightPx_ = cellHeightPx;
+  if (protocol == PixelProtocol::Sixel) session_->UsesSixelDisplayMode();
   const TerminalPixels pixels = Pixels();
   if (display_.UsePixels(protocol, glyphs, pixels)) return PixelsUsed::Yes;
   if (BeyondAnyScreen(pixels.widthPx, pixels.heightPx)) {
@@ -71,10 +93,49 @@ void TerminalHost::HandleSignals() {
   bool changed = false;
   for (int signal : session_->TakeSignals()) {
     if (int status = ExitStatusForSignal(signal)) throw ProgramExit{status};
+    // After a stop the answers awaited may have gone to the shell.
+    if (signal == SIGCONT) answersAwaited_ = 0;
     // A resize, or a continue after a stop: however many came, one look at the terminal.
     changed = true;
   }
   if (changed) TerminalChanged();
+}
+
+bool TerminalHost::CaughtUp(TimeNs nowNs) {
+  if (answersAwaited_ == 0) return true;
+  if (nowNs < answerDueNs_) return false;
+  // Lost, or never to come: a terminal that has never answered is not asked again.
+  answersAwaited_ = 0;
+  if (!answerSeen_) pacing_ = false;
+  return true;
+}
+
+TimeNs TerminalHost::SettledNs(const Machine& machine, TimeNs nowNs) {
+  if (machine.text.generation() != seenTextGeneration_ ||
+      machine.graphics.generation() != seenGraphicsGeneration_) {
+    seenTextGeneration_ = machine.text.generation();
+    seenGraphicsGeneration_ = machine.graphics.generation();
+    lastChangeNs_ = nowNs;
+  }
+  if (largeFrameTookNs_ <= kSlowFrameNs) return nowNs;
+  if (heldSinceNs_ < 0) heldSinceNs_ = nowNs;
+  return std::min(lastChangeNs_ + kSettledNs, heldSinceNs_ + largeFrameTookNs_);
+}
+
+void TerminalHost::PresentFrame(Machine& machine, TimeNs nowNs) {
+  frame_.clear();
+  display_.Present(machine.text, machine.graphics, nowNs, frame_);
+  if (frame_.empty()) return;
+  heldSinceNs_ = -1;
+  if (pacing_) {
+    frame_ += kStatusRequest;
+    ++answersAwaited_;
+    frameSentNs_ = nowNs;
+    frameSentBytes_ = frame_.size();
+    answerDueNs_ = nowNs + kAnswerWaitNs +
+                   static_cast<TimeNs>(frame_.size()) * kNsPerSecond / kSlowestLinkBytesPerSecond;
+  }
+  session_->Write(frame_);
 }
 
 void TerminalHost::TerminalChanged() {
@@ -94,17 +155,29 @@ void TerminalHost::TerminalChanged() {
 }
 
 bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
-  heldKeys_.insert(heldKeys_.end(), input.keys.begin(), input.keys.end());
+  if (input.statusReports > 0) {
+    answerSeen_ = true;
+    answersAwaited_ = std::max(0, answersAwaited_ - input.statusReports);
+    if (answersAwaited_ == 0 && frameSentBytes_ >= kLargeFrameBytes)
+      largeFrameTookNs_ = Now() - frameSentNs_;
+  }
   if (input.muteToggles % 2) ToggleMute();
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
     session_->Suspend();
+    answersAwaited_ = 0;
     TerminalChanged();
   }
-  // Keys wait while the picture cannot be seen: nobody answers what is not shown.
-  if (display_.tooSmall() || heldKeys_.empty()) return false;
-  for (const std::string& key : heldKeys_) machine.keyboard.Press(key);
-  heldKeys_.clear();
+  if (display_.tooSmall()) {
+    // The notice is all the user sees: its keys leave, as the menu's quit does, and
+    // nothing typed at it is held for a picture nobody has seen.
+    for (const std::string& key : input.keys) {
+      if (IsLeaveKeyAtNotice(key)) throw ProgramExit{exit_status::kQuit};
+    }
+    return false;
+  }
+  if (input.keys.empty()) return false;
+  for (const std::string& key : input.keys) machine.keyboard.Press(key);
   return true;
 }
 
@@ -146,17 +219,21 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
 
     TimeNs nowNs = Now();
     bool frameDue = display_.NeedsFrame(machine.text, machine.graphics, nowNs);
-    if (frameDue && nowNs >= nextFrameNs_) {
-      frame_.clear();
-      display_.Present(machine.text, machine.graphics, nowNs, frame_);
-      if (!frame_.empty()) session_->Write(frame_);
+    // Frames that come while the terminal is behind are left out: the next one shows
+    // whatever the screens hold by then.
+    const bool caughtUp = !frameDue || CaughtUp(nowNs);
+    const TimeNs settledNs = frameDue && caughtUp ? SettledNs(machine, nowNs) : nowNs;
+    if (frameDue && caughtUp && nowNs >= nextFrameNs_ && nowNs >= settledNs) {
+      PresentFrame(machine, nowNs);
       nextFrameNs_ = nowNs + kFramePeriodNs;
       frameDue = false;
     }
     if (keyArrived || nowNs >= deadlineNs) return;
 
     TimeNs wakeNs = deadlineNs;
-    if (frameDue) wakeNs = std::min(wakeNs, nextFrameNs_);
+    // Behind: the answer wakes the wait, or the time it is given.
+    if (frameDue)
+      wakeNs = std::min(wakeNs, caughtUp ? std::max(nextFrameNs_, settledNs) : answerDueNs_);
     wakeNs = std::min(wakeNs, display_.NextBlinkChangeNs(machine.text, nowNs));
     wakeNs = std::min(wakeNs, decoder_.PendingDeadlineNs());
     wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));

@@ -27,6 +27,11 @@ class TerminalHost : public BeeperHost {
   // two columns.
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
   enum class PixelsUsed { Yes, TooFewPixels, MoreThanAnyScreen };
+  // The terminal gave no answer to the queries at start: frames are not paced by its
+  // answers to status requests either.
+  void AnswersNothing() { pacing_ = false; }
+  // See TerminalDisplay::SixelPaintsEverything.
+  void SixelPaintsEverything() { display_.SixelPaintsEverything(); }
   // Shows the picture in pixels with protocol from now on; cellWidthPx and
   // cellHeightPx are the terminal's cell size where it told it, for a terminal that
   // keeps its size in pixels to itself (0 when unknown). When the terminal's pixels
@@ -44,12 +49,17 @@ class TerminalHost : public BeeperHost {
   // The terminal may show anything at any size now: the next frame draws it all.
   void TerminalChanged();
   TerminalPixels Pixels() const;
-  // Presses the keys into the machine, with those held back before, unless the
-  // terminal is too small for the picture; true when keys were pressed. Throws
-  // ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
+  // Presses the keys into the machine unless the terminal is too small for the
+  // picture, where q and Esc leave and every other key is thrown away; true when keys
+  // were pressed. Throws ProgramExit after Ctrl+C; stops the program after Ctrl+Z.
   bool Deliver(Machine& machine, const DecodedInput& input);
   // Sleeps until input, a signal, or wakeNs; false when the terminal has hung up.
   bool Sleep(TimeNs wakeNs);
+  // Whether the terminal has caught up with the frames sent, as far as is known.
+  bool CaughtUp(TimeNs nowNs);
+  // When a due frame may go out, held for an animation to settle; nowNs when at once.
+  TimeNs SettledNs(const Machine& machine, TimeNs nowNs);
+  void PresentFrame(Machine& machine, TimeNs nowNs);
   std::string ReadInput();
 
   TerminalSession* session_ = nullptr;
@@ -58,10 +68,26 @@ class TerminalHost : public BeeperHost {
   int cellHeightPx_ = 0;
   bool beyondScreensTold_ = false;
   TerminalKeyDecoder decoder_;
-  std::vector<std::string> heldKeys_;
   std::string typedAhead_;
   TimeNs nextFrameNs_ = 0;
   std::string frame_;
+  // Each frame ends with a status request; the next frame waits for its answer, so
+  // that a slow link gets the latest picture rather than every one in between.
+  bool pacing_ = true;       // off for a terminal that never answers
+  bool answerSeen_ = false;  // the terminal has answered at least once
+  int answersAwaited_ = 0;
+  TimeNs answerDueNs_ = 0;  // given up waiting after this
+  TimeNs frameSentNs_ = 0;
+  size_t frameSentBytes_ = 0;
+  // What the answers tell of the link: how long a large frame took to go through.
+  TimeNs largeFrameTookNs_ = 0;
+  // While the screens change fast (an animation) over a slow link, the frame waits for
+  // them to settle, at most as long as a large frame takes: the steps in between would
+  // only hold up the last.
+  uint64_t seenTextGeneration_ = 0;
+  uint64_t seenGraphicsGeneration_ = 0;
+  TimeNs lastChangeNs_ = 0;
+  TimeNs heldSinceNs_ = -1;  // -1: no frame held
 };
 
 }  // namespace tfquiz

@@ -25,8 +25,12 @@ namespace tfquiz {
 namespace {
 
 constexpr char kEnterSequence[] = "\x1B[?1049h\x1B[?25l";
-// Colours reset before the switch back, the cursor shown after it.
-constexpr char kRestoreSequence[] = "\x1B[0m\x1B[?1049l\x1B[?25h";
+// Colours reset and the picture cleared before the switch back, for a terminal that
+// has no alternate screen (GNU screen without altscreen) and would leave the picture
+// under the shell's prompt; the cursor shown after it.
+constexpr char kRestoreSequence[] = "\x1B[0m\x1B[H\x1B[2J\x1B[?1049l\x1B[?25h";
+// Sixel display mode off, as a terminal starts: a later sixel viewer draws at its cursor.
+constexpr char kSixelDisplayModeOff[] = "\x1B[?80l";
 
 constexpr int kEventSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -41,6 +45,7 @@ struct SessionState {
   int savedStderr = -1;     // the terminal, while standard error goes to the capture
   int capturedStderr = -1;  // what was written to standard error meanwhile
   volatile sig_atomic_t terminalTaken = 0;
+  volatile sig_atomic_t sixelDisplayModeUsed = 0;
   struct sigaction previousEvent[std::size(kEventSignals)]{};
   bool eventInstalled[std::size(kEventSignals)]{};
   struct sigaction previousCrash[std::size(kCrashSignals)]{};
@@ -78,6 +83,8 @@ void WriteFully(int fd, const char* data, size_t size) {
 void GiveTerminalBack() {
   if (!g_session.terminalTaken) return;
   g_session.terminalTaken = 0;
+  if (g_session.sixelDisplayModeUsed)
+    WriteFully(STDOUT_FILENO, kSixelDisplayModeOff, sizeof kSixelDisplayModeOff - 1);
   WriteFully(STDOUT_FILENO, kRestoreSequence, sizeof kRestoreSequence - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_session.cooked);
 }
@@ -291,6 +298,8 @@ std::vector<int> TerminalSession::TakeSignals() {
 }
 
 void TerminalSession::Suspend() { raise(kStopSignal); }
+
+void TerminalSession::UsesSixelDisplayMode() { g_session.sixelDisplayModeUsed = 1; }
 
 void TerminalSession::Write(std::string_view bytes) {
   std::lock_guard<std::timed_mutex> whole(g_terminalWrites);

@@ -50,6 +50,9 @@ class TerminalSession {
   // continue it. Either way the terminal shows nothing of the picture afterwards.
   void Suspend();
 
+  // The picture sets sixel display mode (DECSDM); every way out resets it.
+  void UsesSixelDisplayMode();
+
   // Writes all of bytes with as few write() calls as the terminal allows.
   void Write(std::string_view bytes);
   TerminalSize Size() const;

@@ -216,6 +216,14 @@ TEST(TerminalKeyDecoder, F9TogglesTheSoundAndIsNoKeyOfTheMachine) {
   EXPECT_EQ(Visible(out.keys), "[1][2]");
 }
 
+TEST(TerminalKeyDecoder, StatusReportsAreCountedAndAreNoKeys) {
+  // "Terminal OK" answers, between keys; a "malfunction" answer (3), another
+  // report's final (a cursor position) and a private one are no such answer.
+  DecodedInput out = DecodeAll("1\x1B[0n2\x1B[0n\x1B[3n\x1B[?0n\x1B[0;0R");
+  EXPECT_EQ(out.statusReports, 2);
+  EXPECT_EQ(Visible(out.keys), "[1][2]");
+}
+
 TEST(TerminalKeyDecoder, EscWaitsForItsTimeoutBeforeItCounts) {
   TerminalKeyDecoder decoder;
   DecodedInput out;

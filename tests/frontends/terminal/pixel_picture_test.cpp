@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "machine/font/glyph_source.h"
@@ -46,6 +47,24 @@ TEST(PixelPicture, OnlyScreensUpTo8KAreBelieved) {
   }
 }
 
+TEST(PixelPicture, FitIsWholeEnlargementElseShrunkElseNone) {
+  struct Case {
+    int widthPx, heightPx;
+    std::optional<PictureFit> fit;
+  } cases[] = {
+      {0, 0, PictureFit{1, {}}},  // unknown: at the terminal's size
+      {640, 400, PictureFit{1, {}}},
+      {1300, 1000, PictureFit{2, {}}},
+      {480, 312, PictureFit{1, {480, 300}}},
+      {330, 210, PictureFit{1, {320, 200}}},
+      {300, 312, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(TerminalPixels{80, 25, c.widthPx, c.heightPx}), c.fit)
+        << c.widthPx << "x" << c.heightPx;
+  }
+}
+
 class PixelPictureFrames : public ::testing::TestWithParam<PixelProtocol> {
  protected:
   std::string Present(BlinkPhase phase = {}) {
@@ -79,24 +98,52 @@ TEST_P(PixelPictureFrames, AnImageOnlyWhenThePictureChanged) {
   EXPECT_NE(Present().find("\x1B[2J"), std::string::npos);
 }
 
-TEST_P(PixelPictureFrames, TheCursorIsTheTerminalsAndItsBlinkSendsNoImage) {
+TEST_P(PixelPictureFrames, TheCursorIsDrawnInTheImageAndItsBlinkSendsItsCellAlone) {
+  // kitty and foot hide their own cursor under an image: the picture draws it, as the
+  // window does, and the terminal's stays hidden at the cursor's cell.
   picture.Resize(TerminalPixels{110, 32, 660, 416}, 1);
   text.SetCursorVisibility(CursorVisibility::Shown);
   text.MoveCursor(23, 77);
-  Present(BlinkPhase{true, true});
+  const std::string first = Present(BlinkPhase{true, true});
   const std::string off = Present(BlinkPhase{true, false});
   const std::string on = Present(BlinkPhase{true, true});
-  EXPECT_FALSE(HasImage(off));
-  EXPECT_FALSE(HasImage(on));
+  EXPECT_TRUE(HasImage(off));
+  EXPECT_TRUE(HasImage(on));
+  EXPECT_LT(on.size() * 3, first.size()) << "the cursor's cell, not the picture";
+  EXPECT_EQ(Present(BlinkPhase{true, true}), "\x1B[28;103H\x1B[?25l") << "no change, no image";
   // The middle of cell (23, 77) is pixel (612, 360); in cells of 6 x 13 that is the
   // terminal's row 28, column 103.
-  EXPECT_EQ(on, "\x1B[28;103H\x1B[?25h");
+  EXPECT_TRUE(on.ends_with("\x1B[28;103H\x1B[?25l")) << on;
+  if (GetParam() == PixelProtocol::Sixel) {
+    // Only the bands of the cursor's row, 352 to 367: from band 58 on.
+    EXPECT_NE(on.find(std::string(58, '-') + "#"), std::string::npos);
+  }
 
   text.SetCursorVisibility(CursorVisibility::Hidden);
-  EXPECT_EQ(Present(), "\x1B[?25l");
+  const std::string hidden = Present();
+  EXPECT_TRUE(hidden.ends_with("\x1B[?25l"));
 }
 
-// The terminal cell a "CSI row;column H CSI ?25h" places the cursor at.
+TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
+  picture.Resize(TerminalPixels{80, 25, 640, 400}, 1);
+  const size_t whole = Present().size();
+  picture.Resize(TerminalPixels{80, 24, 480, 312}, *FitPicture({80, 24, 480, 312}));
+  text.SetCursorVisibility(CursorVisibility::Shown);
+  text.MoveCursor(23, 77);
+  const std::string shrunk = Present();
+  EXPECT_TRUE(HasImage(shrunk));
+  EXPECT_LT(shrunk.size(), whole);
+  if (GetParam() == PixelProtocol::Sixel) {
+    EXPECT_NE(shrunk.find("\"1;1;480;300"), std::string::npos) << "raster of the shrunk size";
+  } else {
+    EXPECT_NE(shrunk.find("s=480,v=300"), std::string::npos);
+  }
+  // The middle of cell (23, 77), pixel (612, 360), is (459, 270) shrunk by 3/4; in cells
+  // of 6 x 13 that is the terminal's row 21, column 77.
+  EXPECT_NE(shrunk.find("\x1B[21;77H\x1B[?25l"), std::string::npos);
+}
+
+// The terminal cell a "CSI row;column H CSI ?25l" places the (hidden) cursor at.
 struct TerminalCell {
   int row = 0, column = 0;
 };
@@ -150,17 +197,26 @@ TEST_P(PixelPictureFrames, TheCursorStandsOnTheMachinesCellAtEveryScale) {
   // Worked out: 8 x 16 cells at scale 3, the machine's cell (25, 80) has its middle at
   // pixel (1908, 1176), in the terminal's row 74, column 239; (1, 1) at (12, 24), in
   // row 2, column 2.
+  // The cursor is drawn in the image, so each move sends its cells; the terminal's own
+  // stays hidden at the cell.
   picture.Resize(TerminalPixels{240, 75, 1920, 1200}, 3);
+  text.MoveCursor(12, 40);
   Present();
   text.MoveCursor(25, 80);
-  EXPECT_EQ(Present(), "\x1B[74;239H\x1B[?25h");
+  std::string moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[74;239H\x1B[?25l")) << moved.substr(moved.size() - 20);
   text.MoveCursor(1, 1);
-  EXPECT_EQ(Present(), "\x1B[2;2H\x1B[?25h");
+  moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[2;2H\x1B[?25l")) << moved.substr(moved.size() - 20);
   // At scale 2 in 7 x 15 cells: (13, 40) has its middle at (632, 400): row 27, column 91.
   picture.Resize(TerminalPixels{200, 60, 1400, 900}, 2);
   Present();
   text.MoveCursor(13, 40);
-  EXPECT_EQ(Present(), "\x1B[27;91H\x1B[?25h");
+  moved = Present();
+  EXPECT_TRUE(HasImage(moved));
+  EXPECT_TRUE(moved.ends_with("\x1B[27;91H\x1B[?25l")) << moved.substr(moved.size() - 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PixelPictureFrames,

@@ -222,5 +222,27 @@ TEST(SixelEncoder, ChangedAreaIsTheBoxAroundEveryDifference) {
   }
 }
 
+TEST(SixelEncoder, ATerminalThatPaintsWhatIsLeftGetsTheWholePictureEachTime) {
+  // mlterm paints the pixels an image leaves out in its background colour: a change
+  // goes as the whole picture, which says so (P2=0).
+  Frame before, after;
+  after.at(300, 200) = Rgb{255, 255, 255};
+  SixelEncoder keeping, painting;
+  painting.SetKeepsUnpainted(false);
+  std::string kept, whole;
+  keeping.Encode(before, 1, PixelArea{}, kept);
+  painting.Encode(before, 1, PixelArea{}, whole);
+  kept.clear();
+  whole.clear();
+  const PixelArea area = ChangedArea(before, after);
+  keeping.Encode(after, 1, area, kept);
+  painting.Encode(after, 1, area, whole);
+  EXPECT_EQ(kept.rfind("\x1BP0;1;0q", 0), 0u);
+  EXPECT_EQ(whole.rfind("\x1BP0;0;0q\"1;1;640;400", 0), 0u);
+  EXPECT_NE(kept.find(std::string(33, '-')), std::string::npos) << "the bands above skipped";
+  EXPECT_EQ(whole.find("--"), std::string::npos) << "every band painted";
+  EXPECT_LT(kept.size(), whole.size());
+}
+
 }  // namespace
 }  // namespace tfquiz

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/screen/display_composer.h"
+
 namespace tfquiz {
 namespace {
 
@@ -90,6 +92,58 @@ TEST(TerminalColors, SgrParameters) {
 TEST(TerminalColors, ShownColorSnapsOnlyAtThePaletteDepth) {
   EXPECT_EQ(ShownColor(Rgb{1, 2, 3}, ColorDepth::TrueColor), (Rgb{1, 2, 3}));
   EXPECT_EQ(ShownColor(Rgb{250, 5, 3}, ColorDepth::Palette256), (Rgb{255, 0, 0}));
+}
+
+TEST(TerminalColors, DepthFromTheTerminalsDescription) {
+  struct Case {
+    const char* colorTerm;
+    int colors;
+    ColorDepth depth;
+  } cases[] = {
+      {"truecolor", 8, ColorDepth::TrueColor},  // the user's word goes first
+      {nullptr, -1, ColorDepth::Palette256},    // not described: as before
+      {nullptr, 256, ColorDepth::Palette256},   // xterm-256color
+      {nullptr, 88, ColorDepth::Ansi16},        //
+      {nullptr, 16, ColorDepth::Ansi16},        //
+      {nullptr, 8, ColorDepth::Ansi8},          // linux, screen
+      {nullptr, 2, ColorDepth::Ansi8},          //
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColorDepthOf(c.colorTerm, c.colors), c.depth) << c.colors;
+  }
+}
+
+TEST(TerminalColors, TheMachinesTextColoursAreTheTerminalsOwnEight) {
+  // The machine's colour bits: blue 1, green 2, red 4; the terminal's: red 1, green 2,
+  // blue 4.
+  const int ansiOfMachine[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int color = 0; color < 8; ++color) {
+    EXPECT_EQ(NearestAnsi(TextColorRgb(color), 8), ansiOfMachine[color]) << color;
+  }
+  EXPECT_EQ(NearestAnsi(TextColorRgb(7), 16), 15) << "white is the bright white";
+}
+
+TEST(TerminalColors, SgrOfTheFirstSixteen) {
+  struct Case {
+    Rgb rgb;
+    bool background;
+    ColorDepth depth;
+    const char* sgr;
+  } cases[] = {
+      {{255, 0, 0}, false, ColorDepth::Ansi8, "31"},
+      {{0, 0, 255}, true, ColorDepth::Ansi8, "44"},
+      {{255, 255, 255}, false, ColorDepth::Ansi8, "37"},
+      {{255, 255, 255}, false, ColorDepth::Ansi16, "97"},
+      {{255, 255, 0}, true, ColorDepth::Ansi16, "103"},
+      {{0, 0, 0}, true, ColorDepth::Ansi16, "40"},
+      // Orange: brown, not red.
+      {{255, 153, 0}, false, ColorDepth::Ansi8, "33"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendSgrColor(out, c.background, c.rgb, c.depth);
+    EXPECT_EQ(out, c.sgr) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+  }
 }
 
 }  // namespace

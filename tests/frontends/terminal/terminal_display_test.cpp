@@ -86,6 +86,9 @@ TEST_F(TerminalDisplayTest, TooSmallTerminalGetsARequestOnceAndTheProgramGoesOn)
   std::string out = Present(0);
   EXPECT_NE(out.find("80x25"), std::string::npos) << out;
   EXPECT_NE(out.find("60x20"), std::string::npos) << out;
+  EXPECT_NE(out.find(" q "), std::string::npos) << "how to leave: " << out;
+  // xterm's window operation: resize the text area to 25 rows of 80 columns.
+  EXPECT_EQ(out.rfind("\x1B[8;25;80t", 0), 0u) << "asked to grow before the notice";
   EXPECT_FALSE(NeedsFrame(0));
   text.PrintText("typed meanwhile");
   EXPECT_FALSE(NeedsFrame(0)) << "nothing drawn while the terminal is too small";
@@ -99,6 +102,66 @@ TEST_F(TerminalDisplayTest, TooSmallTerminalGetsARequestOnceAndTheProgramGoesOn)
   EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
   EXPECT_EQ(terminal.RowText(3).substr(10, 15), "typed meanwhile")
       << "centred: from row 3, column 11";
+
+  // Shrunk again by the user: the notice, but no second request to grow.
+  display.Resize(100, 20);
+  out = Present(0);
+  EXPECT_NE(out.find("100x20"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1B[8;"), std::string::npos) << out;
+}
+
+TEST(TooSmallTerminal, AsksForTheRowsAndColumnsItLacksAndKeepsTheRest) {
+  struct Case {
+    int columns, rows;
+    const char* request;
+  } cases[] = {
+      {80, 24, "\x1B[8;25;80t"},
+      {79, 25, "\x1B[8;25;80t"},
+      {120, 10, "\x1B[8;25;120t"},
+      {40, 60, "\x1B[8;60;80t"},
+  };
+  for (const Case& c : cases) {
+    TerminalDisplay display(ColorDepth::TrueColor, FakeColumns);
+    display.Resize(c.columns, c.rows);
+    std::string out;
+    display.Present(TextScreen{}, GraphicsScreen{}, 0, out);
+    EXPECT_EQ(out.rfind(c.request, 0), 0u) << c.columns << "x" << c.rows;
+  }
+}
+
+TEST(TerminalDisplayPixels, PixelsOrCellsAreChosenAgainAtEveryResize) {
+  BlankGlyphs glyphs;
+  TextScreen text;
+  GraphicsScreen graphics;
+  struct Step {
+    TerminalPixels terminal;
+    bool pixels;
+  } steps[] = {
+      {{80, 24, 480, 312}, true},    // xterm's default: shrunk
+      {{80, 25, 300, 200}, false},   // below half size: cells
+      {{110, 32, 660, 416}, true},   // grown again: the whole picture
+      {{100, 30, 300, 300}, false},  //
+      {{80, 25, 640, 400}, true},    //
+  };
+  for (PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty}) {
+    TerminalDisplay display(ColorDepth::TrueColor, FakeColumns);
+    display.Resize(steps[0].terminal);
+    EXPECT_TRUE(display.UsePixels(protocol, glyphs, steps[0].terminal));
+    for (const Step& step : steps) {
+      const std::string size =
+          std::to_string(step.terminal.widthPx) + "x" + std::to_string(step.terminal.heightPx);
+      display.Resize(step.terminal);
+      EXPECT_EQ(display.showsPixels(), step.pixels) << size;
+      std::string out;
+      display.Present(text, graphics, 0, out);
+      const bool image =
+          out.find("\x1BP") != std::string::npos || out.find("\x1B_Ga=T") != std::string::npos;
+      EXPECT_EQ(image, step.pixels) << size;
+      if (!step.pixels && protocol == PixelProtocol::Kitty) {
+        EXPECT_EQ(out.rfind("\x1B_Ga=d", 0), 0u) << "the image goes before the cells: " << size;
+      }
+    }
+  }
 }
 
 TEST(TooSmallMessage, FoldsWithinTheWidth) {
@@ -112,7 +175,7 @@ TEST(TooSmallMessage, FoldsWithinTheWidth) {
     }
   }
   EXPECT_EQ(TooSmallMessage(79, 24).find('\n'), std::string::npos);
-  EXPECT_EQ(TooSmallMessage(40, 24).substr(0, 40).find("tfquiz needs a terminal"), 0u);
+  EXPECT_EQ(TooSmallMessage(40, 24).substr(0, 40).find("tfquiz needs 80x25"), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontends/terminal/terminal_frontend.h"
+
 namespace tfquiz {
 namespace {
 
@@ -55,6 +57,24 @@ TEST(AnswersAsked, WhatWasNotAskedIsNotBelieved) {
     EXPECT_EQ(kept.sixel, c.sixel) << c.name;
     EXPECT_EQ(kept.cellWidthPx > 0 && kept.cellHeightPx > 0, c.cellSize) << c.name;
     EXPECT_TRUE(kept.primaryAttributes) << c.name;
+  }
+}
+
+TEST(SixelKeepsUnpainted, OnlyWhereTheTerminalIsKnownToKeepThem) {
+  struct Case {
+    const char* xtermVersion;
+    const char* term;
+    bool keeps;
+  } cases[] = {
+      {"XTerm(388)", "xterm-256color", true},
+      {nullptr, "foot", true},
+      {nullptr, "foot-extra", true},
+      {nullptr, "xterm", false},  // mlterm says xterm, and paints them
+      {nullptr, "mlterm", false},
+      {"", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SixelKeepsUnpainted(c.xtermVersion, c.term), c.keeps) << (c.term ? c.term : "-");
   }
 }
 

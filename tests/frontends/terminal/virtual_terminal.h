@@ -1,6 +1,7 @@
 #pragma once
 // A small terminal for the tests: it takes exactly the output the front end may send
-// (cursor positioning, SGR colours, erase, cursor and screen modes, printable UTF-8)
+// (cursor positioning, SGR colours, erase, cursor and screen modes, a window size
+// request, printable UTF-8)
 // and keeps what each cell shows. Anything else is recorded as a fault, so a raw
 // control byte or a foreign sequence in the output fails the test that sent it.
 
@@ -154,6 +155,8 @@ class VirtualTerminal {
       } else {
         Fault("unknown mode " + parameters);
       }
+    } else if (final == 't' && parameters.rfind("8;", 0) == 0) {
+      // A request to resize the window; kept in sequences() and otherwise ignored.
     } else {
       Fault(std::string("unknown sequence final ") + final);
     }
