@@ -86,9 +86,9 @@ async function enlargedDifferences(page, pngPaths) {
         differences.push(`canvas ${picture.width}x${picture.height}, not ${whole} times 640x400`);
         continue;
       }
-      const image = new Image();
-      image.src = "data:image/png;base64," + png;
-      await image.decode();
+      // Decoded from memory: the page's Content-Security-Policy loads no data: URL.
+      const bytes = Uint8Array.from(atob(png), (character) => character.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
       const canvas = new OffscreenCanvas(640 * whole, 400 * whole);
       const context = canvas.getContext("2d");
       context.imageSmoothingEnabled = false;
