@@ -566,7 +566,11 @@
   }, true);
   window.addEventListener("error", (event) => partFailed(event.message || "tfquiz"));
   window.addEventListener("unhandledrejection", (event) => partFailed(String(event.reason?.message || event.reason)));
-  say("読み込み中…", "Loading…");
+  // Loading's progress never takes the place of a refusal or a failure already said.
+  function sayLoading(japanese, english) {
+    if (!status.classList.contains("alert")) say(japanese, english);
+  }
+  sayLoading("読み込み中…", "Loading…");
 
   // --- The end, and a new start. ---
   function programEnded(exitStatus, message) {
@@ -600,7 +604,7 @@
       const progress = /\((\d+)\/(\d+)\)/.exec(text || "");
       if (progress && Number(progress[2]) > 0) {
         const percent = Math.floor((100 * Number(progress[1])) / Number(progress[2]));
-        say("読み込み中… " + percent + "%", "Loading… " + percent + "%");
+        sayLoading("読み込み中… " + percent + "%", "Loading… " + percent + "%");
       }
     },
     onAbort(what) {
