@@ -231,8 +231,10 @@
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;
     if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
-    // Tab moves through the page's controls, except while the program reads a line.
-    if (event.key === "Tab" && !hook.lineInput) return;
+    // Tab moves through the page's controls (to the file picker) at the menu, where the
+    // program has no use for it; at its other waits it is the program's key, as in the
+    // window (any key ends the results).
+    if (event.key === "Tab" && ["menu", "ended", ""].includes(hook.wait)) return;
     if (kNamedKeys.has(event.key)) {
       event.preventDefault();
       queueInput("key", event.key);
