@@ -182,13 +182,22 @@ describe("the page on every screen", () => {
     assert.equal(await page.evaluate(() => tfquiz.wait), "menu");
     assert.match(await page.textContent("#status"), /音を消しました/);
     assert.deepEqual((await layout(page)).picture, before.picture);
-    // The longest of its messages: a renamed file opened during a test.
+    // The longest of its messages: a renamed file opened during a test. The checker's
+    // findings on a file take their room below the status line when the file is first
+    // opened; opened again, its entry takes the first one's place.
+    const renamed = { name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions };
+    const linesRead = await page.evaluate(() => tfquiz.linesRead);
+    await page.setInputFiles("#file-picker", [renamed]);
+    await page.waitForSelector('#checker .checked-file[data-name="第1回,歴史.QST"]', { timeout: kDeadlineMs });
+    // Played at once: the page has typed its name at the file prompt, and the menu is back.
+    await page.waitForFunction((read) => tfquiz.linesRead > read, linesRead, { timeout: kDeadlineMs });
+    await waitFor(page, "menu");
+    const checked = await layout(page);
     await page.keyboard.press("1");
     await waitFor(page, "question");
-    await page.setInputFiles("#file-picker",
-      [{ name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions }]);
-    await page.waitForFunction(() => /第1回_歴史/.test(document.getElementById("status").textContent));
-    assert.deepEqual((await layout(page)).picture, before.picture);
+    await page.setInputFiles("#file-picker", [renamed]);
+    await page.waitForFunction(() => /を開きました/.test(document.getElementById("status").textContent));
+    assert.deepEqual((await layout(page)).picture, checked.picture);
   });
 });
 
