@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
-import { canvasDifferences, launchDevice, openPage, runHeadless, serveSite, snapshotPair } from "./support.mjs";
+import { canvasDifferences, launchDevice, openPage, runHeadless, serveSite, snapshotPair, watchErrors } from "./support.mjs";
 
 const kDeadlineMs = 30000;
 const kDevices = {
@@ -41,10 +41,8 @@ async function freshPage(name, query = "") {
   const context = await deviceContext(name);
   for (const page of context.pages()) await page.close();
   const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
+  page.errors = watchErrors(page);
   await page.goto(site.url + query);
-  page.errors = errors;
   return page;
 }
 
