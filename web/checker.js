@@ -1,6 +1,6 @@
 // The question-file checker on the page: every file the user opens is checked by the
 // program's own checker (as --check does), its findings listed in Japanese and
-// English, and a file in UTF-8 or with line feeds alone is offered a conversion to
+// English (shown as the page's other English texts are), and a file in UTF-8 or with line feeds alone is offered a conversion to
 // what the program reads, done only when asked, then put in the program's folder in
 // place of the file and offered for download. Loaded after page.js, before tfquiz.js.
 "use strict";
@@ -11,7 +11,8 @@
   panel.id = "checker";
   panel.setAttribute("aria-live", "polite");
   panel.setAttribute("aria-label", "問題ファイルの確認 / question file check");
-  (document.getElementById("help") || document.body).append(panel);
+  // Below the status line, in sight beside the picture (the help stays folded).
+  document.getElementById("status").after(panel);
 
   let ready = false;
   const waiting = [];
@@ -42,18 +43,23 @@
     const item = document.createElement("li");
     if (className) item.className = className;
     item.append(japanese + " ");
-    const translation = document.createElement("span");
-    translation.lang = "en";
-    translation.textContent = english;
-    item.append(translation);
+    item.append(englishText(english));
     parent.append(item);
     return item;
+  }
+
+  function englishText(english) {
+    const translation = document.createElement("span");
+    translation.className = "en";
+    translation.lang = "en";
+    translation.textContent = english;
+    return translation;
   }
 
   function button(parent, label, action) {
     const control = document.createElement("button");
     control.type = "button";
-    control.textContent = label;
+    control.append(label[0] + " ", englishText(label[1]));
     control.addEventListener("click", action);
     parent.append(control);
     return control;
@@ -63,7 +69,7 @@
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     link.download = name;
-    link.textContent = "「" + name + "」を保存 / Download " + name;
+    link.append("「" + name + "」を保存 ", englishText("Download " + name));
     parent.append(" ", link);
   }
 
@@ -75,8 +81,8 @@
     entry.className = "checked-file";
     entry.dataset.name = name;
     const title = document.createElement("p");
-    title.textContent = "「" + name + "」: " +
-      (check.status === 0 ? check.questions + " 問 / questions: " + check.questions : "読めません / does not load");
+    title.append("「" + name + "」: " + (check.status === 0 ? check.questions + " 問 " : "読めません "),
+      englishText(check.status === 0 ? "(questions: " + check.questions + ")" : "(does not load)"));
     entry.append(title);
     const findings = document.createElement("ul");
     entry.append(findings);
@@ -88,7 +94,8 @@
       line(findings, numbered(finding, finding.japanese), numberedEnglish(finding, finding.english), "finding");
     }
     const replace = (converted, what, missing = []) => {
-      Module.FS.writeFile(kQuestionDirectory + name, converted);
+      // Where the page put the file: under a name the program can open.
+      Module.FS.writeFile(kQuestionDirectory + (window.tfquiz.renamed[name] || name), converted);
       report(name, converted, [
         ...notes,
         {
@@ -102,7 +109,7 @@
     if (text.utf8) {
       const offer = line(findings, "UTF-8 で書かれているようです。このままでは別の文字になります。",
         "(It looks like UTF-8, which the program shows as other characters.)", "utf8");
-      const convert = button(offer, "Shift-JIS に変換 / Convert to Shift-JIS", () => {
+      const convert = button(offer, ["Shift-JIS に変換", "Convert to Shift-JIS"], () => {
         convert.disabled = true;
         const result = callOnBytes("tfConvertToShiftJis", bytes);
         if (!result.converted) return;
@@ -118,7 +125,7 @@
     if (text.bareLineFeeds) {
       const offer = line(findings, "改行が LF だけです。問題と解答の組がずれることがあります。",
         "(Its lines end in LF alone; the program expects CR LF.)", "line-feeds");
-      const convert = button(offer, "改行を CR LF に / Convert line ends to CR LF", () => {
+      const convert = button(offer, ["改行を CR LF に", "Convert line ends to CR LF"], () => {
         convert.disabled = true;
         callOnBytes("tfConvertToCrLf", bytes);
         replace(convertedBytes(), { japanese: "CR LF の改行に", english: "line ends made CR LF" });
@@ -132,7 +139,7 @@
 
   async function check(file) {
     // The names page.js refuses stay unchecked too.
-    if (!file || /[\/\\]/.test(file.name) || file.name === "." || file.name === "..") return;
+    if (!file || /[\/\\]/.test(file.name) || ["", ".", ".."].includes(file.name)) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     whenReady(() => report(file.name, bytes));
   }

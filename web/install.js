@@ -22,8 +22,8 @@
       waiting.postMessage("take over");
     });
     notice.append(button);
-    const help = document.getElementById("help");
-    (help || document.body).prepend(notice);
+    // At the top of the page's bar, in sight (the help stays folded).
+    document.getElementById("bar").prepend(notice);
   }
 
   function watchForUpdate(registration) {

@@ -231,8 +231,10 @@
     // An input method's keys compose; their text comes whole at the composition's end.
     if (event.isComposing || event.keyCode === 229) return;
     if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
-    // Tab moves through the page's controls, except while the program reads a line.
-    if (event.key === "Tab" && !hook.lineInput) return;
+    // Tab moves through the page's controls (to the file picker) at the menu, where the
+    // program has no use for it; at its other waits it is the program's key, as in the
+    // window (any key ends the results).
+    if (event.key === "Tab" && ["menu", "ended", ""].includes(hook.wait)) return;
     if (kNamedKeys.has(event.key)) {
       event.preventDefault();
       queueInput("key", event.key);
@@ -566,7 +568,11 @@
   }, true);
   window.addEventListener("error", (event) => partFailed(event.message || "tfquiz"));
   window.addEventListener("unhandledrejection", (event) => partFailed(String(event.reason?.message || event.reason)));
-  say("読み込み中…", "Loading…");
+  // Loading's progress never takes the place of a refusal or a failure already said.
+  function sayLoading(japanese, english) {
+    if (!status.classList.contains("alert")) say(japanese, english);
+  }
+  sayLoading("読み込み中…", "Loading…");
 
   // --- The end, and a new start. ---
   function programEnded(exitStatus, message) {
@@ -600,7 +606,7 @@
       const progress = /\((\d+)\/(\d+)\)/.exec(text || "");
       if (progress && Number(progress[2]) > 0) {
         const percent = Math.floor((100 * Number(progress[1])) / Number(progress[2]));
-        say("読み込み中… " + percent + "%", "Loading… " + percent + "%");
+        sayLoading("読み込み中… " + percent + "%", "Loading… " + percent + "%");
       }
     },
     onAbort(what) {

@@ -232,10 +232,12 @@ describe("the page in the browser", () => {
   }
 
   test("takes the keys after a click beside the screen", async () => {
-    // A click on the help text takes the focus from the keys' field to the page.
+    // A click on the help text takes the focus from the keys' field to the page. The
+    // help is folded until its summary is clicked, which leaves the focus on the summary.
     const headless = runHeadless(["key 1", ...snapshotsOfEveryPhase("question")]);
     const page = await openPage(browser.context, site.url);
     const waiting = await nextKeyWait(page, 0);
+    await page.click("#help summary");
     await page.click("#help p:last-child");
     await page.keyboard.press("1");
     await nextKeyWait(page, waiting, kKeyDeadlineMs).catch(() => assert.fail("the key never reached the program"));

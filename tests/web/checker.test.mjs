@@ -64,6 +64,21 @@ describe("the checker on the page", () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("converts a file that the page stored under another name where the page stored it", async () => {
+    const page = await openPage(browser.context, site.url);
+    const name = "月と水,第1回.QST";  // a comma would end the name at the file prompt: stored renamed
+    const entry = await openWithPicker(page, name, kUtf8);
+    await page.waitForFunction((original) => original in tfquiz.renamed, name, { timeout: kDeadlineMs });
+    const stored = await page.evaluate((original) => tfquiz.renamed[original], name);
+    assert.ok(stored && stored !== name, `stored under another name, not ${stored}`);
+    await page.click(`${entry} .utf8 button`);
+    await page.click(`${entry} .line-feeds button`);
+    assert.deepEqual(Buffer.from(await page.evaluate((at) => [...Module.FS.readFile(at)], "/files/" + stored)), kShiftJis);
+    assert.equal(await page.evaluate((at) => Module.FS.analyzePath(at).exists, "/files/" + name), false,
+      "a second file under the browser's name");
+    assert.deepEqual(page.errors, []);
+  });
+
   test("lists each finding with its question number, in Japanese and English", async () => {
     const page = await openPage(browser.context, site.url);
     const entry = await openWithPicker(page, "ODD.QST", Buffer.from("a,3\r\nb,\r\n"));

@@ -107,7 +107,18 @@ describe("the page kept", () => {
       }
       assert.deepEqual(icons.map((icon) => `${icon.sizes} ${icon.purpose}`).sort(),
         ["192x192 any", "512x512 any", "512x512 maskable"]);
-      assert.equal(await page.getAttribute("link[rel=icon]", "href"), "icon-192.png");
+      // The tab's icon: one, the program's own.
+      const tabIcons = await page.$$eval("link[rel=icon]", (links) => links.map((link) => [link.getAttribute("href"), link.sizes.value]));
+      assert.deepEqual(tabIcons, [["favicon.png", "256x256"]]);
+      const favicon = await page.evaluate(async () => {
+        const response = await fetch("favicon.png");
+        const bytes = new Uint8Array(await response.clone().arrayBuffer());
+        const picture = await createImageBitmap(await response.blob());
+        return { size: `${picture.width}x${picture.height}`, type: response.headers.get("content-type"), bytes: [...bytes] };
+      });
+      assert.equal(favicon.size, "256x256");
+      assert.equal(favicon.type, "image/png");
+      assert.deepEqual(Buffer.from(favicon.bytes), readFileSync(join(sourceDir, "packaging/tfquiz.png")));
       // Chromium's own verdict once the worker controls the page.
       await page.reload();
       assert.match(await controllerUrl(page), /\/sw\.js$/);

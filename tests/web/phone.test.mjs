@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
-import { canvasDifferences, launchDevice, openPage, runHeadless, serveSite, snapshotPair } from "./support.mjs";
+import { canvasDifferences, launchDevice, openPage, runHeadless, serveSite, snapshotPair, watchErrors } from "./support.mjs";
 
 const kDeadlineMs = 30000;
 const kDevices = {
@@ -41,10 +41,8 @@ async function freshPage(name, query = "") {
   const context = await deviceContext(name);
   for (const page of context.pages()) await page.close();
   const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
+  page.errors = watchErrors(page);
   await page.goto(site.url + query);
-  page.errors = errors;
   return page;
 }
 
@@ -86,9 +84,9 @@ async function enlargedDifferences(page, pngPaths) {
         differences.push(`canvas ${picture.width}x${picture.height}, not ${whole} times 640x400`);
         continue;
       }
-      const image = new Image();
-      image.src = "data:image/png;base64," + png;
-      await image.decode();
+      // Decoded from memory: the page's Content-Security-Policy loads no data: URL.
+      const bytes = Uint8Array.from(atob(png), (character) => character.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
       const canvas = new OffscreenCanvas(640 * whole, 400 * whole);
       const context = canvas.getContext("2d");
       context.imageSmoothingEnabled = false;
@@ -182,13 +180,22 @@ describe("the page on every screen", () => {
     assert.equal(await page.evaluate(() => tfquiz.wait), "menu");
     assert.match(await page.textContent("#status"), /音を消しました/);
     assert.deepEqual((await layout(page)).picture, before.picture);
-    // The longest of its messages: a renamed file opened during a test.
+    // The longest of its messages: a renamed file opened during a test. The checker's
+    // findings on a file take their room below the status line when the file is first
+    // opened; opened again, its entry takes the first one's place.
+    const renamed = { name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions };
+    const linesRead = await page.evaluate(() => tfquiz.linesRead);
+    await page.setInputFiles("#file-picker", [renamed]);
+    await page.waitForSelector('#checker .checked-file[data-name="第1回,歴史.QST"]', { timeout: kDeadlineMs });
+    // Played at once: the page has typed its name at the file prompt, and the menu is back.
+    await page.waitForFunction((read) => tfquiz.linesRead > read, linesRead, { timeout: kDeadlineMs });
+    await waitFor(page, "menu");
+    const checked = await layout(page);
     await page.keyboard.press("1");
     await waitFor(page, "question");
-    await page.setInputFiles("#file-picker",
-      [{ name: "第1回,歴史.QST", mimeType: "application/octet-stream", buffer: kTwoQuestions }]);
-    await page.waitForFunction(() => /第1回_歴史/.test(document.getElementById("status").textContent));
-    assert.deepEqual((await layout(page)).picture, before.picture);
+    await page.setInputFiles("#file-picker", [renamed]);
+    await page.waitForFunction(() => /を開きました/.test(document.getElementById("status").textContent));
+    assert.deepEqual((await layout(page)).picture, checked.picture);
   });
 });
 

@@ -112,11 +112,20 @@ export async function launchDevice(device) {
 
 export async function openPage(context, url) {
   const page = context.pages()[0] || (await context.newPage());
+  page.errors = watchErrors(page);
+  await page.goto(url);
+  return page;
+}
+
+// The page's uncaught errors, and whatever its Content-Security-Policy refused (which
+// Chromium reports only on the console).
+export function watchErrors(page) {
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(url);
-  page.errors = errors;
-  return page;
+  page.on("console", (message) => {
+    if (/Content.Security.Policy/i.test(message.text())) errors.push(message.text());
+  });
+  return errors;
 }
 
 // Waits until the program has begun a key wait after `after` of them; returns the count.
