@@ -40,6 +40,12 @@ TEST(StartUpFaultsEndToEnd, TheTerminalSaysWhyWithFewDescriptors) {
 
 TEST(StartUpFaultsEndToEnd, TheWindowSaysWhyWithFewDescriptors) {
   if (!OnPath("Xvfb") || !OnPath("prlimit")) GTEST_SKIP() << "needs Xvfb and prlimit";
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer reads an object's type through a pipe of its own before each call on
+  // it; with the descriptors used up, as here, it takes every object for a broken one
+  // while the window is taken down. The plain build, which CI runs too, checks this.
+  GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+#endif
   XvfbDisplay display;
   ASSERT_TRUE(display.ready());
   TemporaryDirectory directory;

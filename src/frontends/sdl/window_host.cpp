@@ -122,7 +122,12 @@ WindowHost::SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs,
                        std::ostream& messages)
-    : glyphs_(glyphs), messages_(messages), scaling_(settings.scaling) {
+    // The window's own clock until the front end attaches the sound device, given here
+    // rather than attached in the body, before the window's descriptors are taken.
+    : BeeperHost(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds()),
+      glyphs_(glyphs),
+      messages_(messages),
+      scaling_(settings.scaling) {
   int scale = WindowScale(settings, messages);
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kFrameWidth * scale, kFrameHeight * scale,
@@ -162,9 +167,6 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                                    SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
   if (!texture_) Unavailable("cannot draw in the window");
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-
-  // The window's own clock until the front end attaches the sound device.
-  AttachSound(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds());
 
   exitRequestEvent_ = SDL_RegisterEvents(1);
   if (exitRequestEvent_ == static_cast<Uint32>(-1)) Unavailable("no event for the window");

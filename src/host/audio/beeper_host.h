@@ -16,6 +16,9 @@ namespace tfquiz {
 class BeeperHost : public Host {
  public:
   BeeperHost() : output_(std::make_unique<NoOutput>()) {}
+  // A host with its clock and sound from the start, as AttachSound gives them.
+  BeeperHost(std::unique_ptr<BeeperAudio> output, int32_t timeOfDayAtZeroCs)
+      : output_(std::move(output)), timeOfDayAtZeroCs_(timeOfDayAtZeroCs) {}
 
   // The machine's clock and sound from now on: attached before the program runs, and
   // kept until the host goes. The time of day reads timeOfDayAtZeroCs where the
