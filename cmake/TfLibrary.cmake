@@ -1,19 +1,54 @@
-# tf_library(name folder deps...): a static library of every .cpp under folder
-# (main.cpp, the program's entry, app/web/, the web page's, and the entry of a
-# loadable module, built into the module alone, stay out).
-function(tf_library name folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+# tf_sources(var PATHS path... [EXCEPT path...]): the sources tf_library would take.
+function(tf_sources var)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PATHS;EXCEPT")
+  set(sources "")
+  foreach(path IN LISTS arg_PATHS)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${path})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${path}/*.cpp)
+      list(APPEND sources ${found})
+    elseif(EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/${path})
+    else()
+      message(FATAL_ERROR "tf_sources: no ${path}")
+    endif()
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  list(FILTER sources EXCLUDE REGEX "/src/app/web/")
   list(FILTER sources EXCLUDE REGEX "_module_entry\\.cpp$")
+  foreach(except IN LISTS arg_EXCEPT)
+    if(TARGET ${except})
+      get_target_property(taken ${except} SOURCES)
+      if(taken)
+        list(REMOVE_ITEM sources ${taken})
+      endif()
+    elseif(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${except})
+      string(REGEX REPLACE "([.+])" "\\\\\\1" folder "${CMAKE_SOURCE_DIR}/${except}/")
+      list(FILTER sources EXCLUDE REGEX "^${folder}")
+    elseif(EXISTS ${CMAKE_SOURCE_DIR}/${except})
+      list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${except})
+    else()
+      message(FATAL_ERROR "tf_sources: no ${except} to leave out")
+    endif()
+  endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# tf_library(name PATHS path... [EXCEPT path...] [LINKS dep...]): a static library of
+# every .cpp under the PATHS (folders or files) but the EXCEPT ones (folders, files, or
+# libraries already declared, whose sources it leaves to them). The entries stay out:
+# main.cpp, the program's, and the entry of a loadable module, built into it alone.
+# A layer split into parts takes, in its last part, everything its other parts leave
+# (EXCEPT those parts), so that no file of a layer can fall out of the build.
+function(tf_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PATHS;EXCEPT;LINKS")
+  tf_sources(sources PATHS ${arg_PATHS} EXCEPT ${arg_EXCEPT})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${arg_LINKS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${arg_LINKS})
   endif()
 endfunction()
 
@@ -28,6 +63,30 @@ function(tf_check_layers)
   if(NOT program_links STREQUAL "tf_machine")
     message(FATAL_ERROR "tf_program must link only tf_machine, it links: ${program_links}")
   endif()
+endfunction()
+
+# tf_check_sources(target...): every .cpp under src/ is built into exactly one of the
+# libraries, or is an entry (main.cpp, a module's entry, a baker, the page's app/web,
+# the page's own front-end parts). Checked when the build is configured, so that a file
+# neither falls out of the build nor is linked twice.
+function(tf_check_sources)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+  tf_sources(entries PATHS src EXCEPT ${ARGN})
+  set(counted "")
+  foreach(target IN LISTS ARGN)
+    get_target_property(taken ${target} SOURCES)
+    foreach(source IN LISTS taken)
+      if(source IN_LIST counted)
+        message(FATAL_ERROR "${source} is in two libraries (the second: ${target})")
+      endif()
+      list(APPEND counted ${source})
+    endforeach()
+  endforeach()
+  foreach(source IN LISTS entries)
+    if(NOT source MATCHES "/src/(app/web|frontends/web)/")
+      message(FATAL_ERROR "${source} is in no library: give it to a layer's part")
+    endif()
+  endforeach()
 endfunction()
 
 # tf_test(name folder deps...): one GoogleTest program of every .cpp under tests/folder.

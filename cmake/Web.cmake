@@ -9,28 +9,22 @@ if(NOT EXISTS "${TF_WEB_BAKED_DIR}/cp932_tables.cpp" OR NOT EXISTS "${TF_WEB_BAK
                       "(build the native target web_baked; tools/build-web does)")
 endif()
 
-file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/machine/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/program/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/dos/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/text/typed_keys.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/text/utf8.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/text/control_escapes.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/text/json_text.cpp
-     ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/run_program.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/question_checker.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/checked_file_source.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/question_check_json.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
-# iconv's CP932 gives way to the baked tables; the bakers run on the build machine.
-list(FILTER tf_web_sources EXCLUDE REGEX "/frontends/web/bakers/")
-
-add_executable(tfquiz ${tf_web_sources} ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
-target_include_directories(tfquiz PRIVATE ${CMAKE_SOURCE_DIR}/src)
 # Exceptions carry the program's run-time errors to its error trap, across the
-# stack's sleeps in the page (Asyncify).
-target_compile_options(tfquiz PRIVATE -fexceptions)
+# stack's sleeps in the page (Asyncify), through every layer.
+add_compile_options(-fexceptions)
+
+# The layers' shared parts, as the native build declares them, and the page's own:
+# the front end's parts that need the browser and the page's entry (app/web), built
+# into the program itself so that the names they export to the page stay.
+include(${CMAKE_SOURCE_DIR}/cmake/TfLibrary.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
+target_sources(tf_web PRIVATE ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
+# The bakers run on the build machine.
+tf_sources(tf_page_sources PATHS src/frontends/web src/app/web
+                           EXCEPT tf_web src/frontends/web/bakers)
+
+add_executable(tfquiz ${tf_page_sources})
+target_link_libraries(tfquiz PRIVATE tf_web tf_app_core tf_host_core tf_program tf_machine)
 set_target_properties(tfquiz PROPERTIES SUFFIX ".js")
 target_link_options(tfquiz PRIVATE
   -fexceptions

@@ -22,11 +22,6 @@ add_custom_command(OUTPUT ${TF_WEB_BAKED_DIR}/glyphs.bin
 add_custom_target(web_baked DEPENDS ${TF_WEB_BAKED_DIR}/cp932_tables.cpp
                                     ${TF_WEB_BAKED_DIR}/glyphs.bin)
 
-add_library(tf_web_native STATIC EXCLUDE_FROM_ALL ${TF_WEB_SOURCE_DIR}/cp932_codec.cpp
-                                 ${TF_WEB_SOURCE_DIR}/browser_keys.cpp
-                                 ${TF_WEB_SOURCE_DIR}/question_file_text.cpp
-                                 ${TF_WEB_SOURCE_DIR}/dos_safe_name.cpp
-                                 ${TF_WEB_SOURCE_DIR}/program_wait.cpp
-                                 ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
-target_include_directories(tf_web_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tf_web_native PUBLIC tf_host tf_machine)
+# The front end's parts that need no browser (cmake/Layers.cmake), for the tests.
+target_sources(tf_web PRIVATE ${TF_WEB_BAKED_DIR}/cp932_tables.cpp)
+set_target_properties(tf_web PROPERTIES EXCLUDE_FROM_ALL TRUE)
