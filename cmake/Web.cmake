@@ -15,6 +15,7 @@ file(GLOB_RECURSE tf_web_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/host/dos/*.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/typed_keys.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/utf8.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/text/text_dump.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/control_escapes.cpp
      ${CMAKE_SOURCE_DIR}/src/host/text/json_text.cpp
      ${CMAKE_SOURCE_DIR}/src/frontends/web/*.cpp

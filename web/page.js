@@ -31,6 +31,9 @@
   const lineFiles = $("line-files");
   const pad = $("pad");
   const image = screenContext.createImageData(kWidth, kHeight);
+  // The text screen's 25 rows as text for screen readers, read politely as they change.
+  const reader = $("screen-text");
+  reader.replaceChildren(...Array.from({ length: kHeight / kCellHeight }, () => document.createElement("p")));
 
   const hook = (window.tfquiz = {
     frames: 0,
@@ -695,6 +698,9 @@
         hook.cursorShown = cursorShown;
         hook.blinkingTextShown = blinkingTextShown;
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();
+      },
+      showTextRow(row, text) {
+        reader.children[row - 1].textContent = text;
       },
       placeTextInput(row, column) {
         // Under the cursor's cell, where an input method shows its composition.
