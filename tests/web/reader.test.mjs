@@ -68,6 +68,24 @@ describe("the screen's text for screen readers", () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("Tab at the menu goes through the page's controls in the order they stand", async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+    await page.setInputFiles("#file-picker", { name: "A.QST", mimeType: "application/octet-stream", buffer: Buffer.from("a,1\r\n") });
+    await page.waitForFunction(() => tfquiz.linesRead === 1 && tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+    // The program's text field, the file picker, the page's buttons, each opened file
+    // with its ✕, the help.
+    const expected = ["#keys", "#file-picker", "#fullscreen", "#mute", "#touch-toggle", "#english-toggle",
+      '#opened button[data-name="A.QST"]', '#opened button[data-remove="A.QST"]', "#help summary"];
+    const reached = [];
+    for (const selector of expected) {
+      await page.keyboard.press("Tab");
+      reached.push(await page.evaluate((wanted) => document.activeElement.matches(wanted) ? wanted :
+        document.activeElement.outerHTML.slice(0, 60), selector));
+    }
+    assert.deepEqual(reached, expected);
+  });
+
   test("every control the page shows has a name", async () => {
     const page = await openPage(browser.context, site.url);
     await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
