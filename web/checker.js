@@ -95,7 +95,10 @@
     }
     const replace = (converted, what, missing = []) => {
       // Where the page put the file: under a name the program can open.
-      Module.FS.writeFile(kQuestionDirectory + (window.tfquiz.renamed[name] || name), converted);
+      const stored = window.tfquiz.renamed[name] || name;
+      Module.FS.writeFile(kQuestionDirectory + stored, converted);
+      // Kept in the browser as converted (web/kept-files.js).
+      document.dispatchEvent(new CustomEvent("tfquiz:file-stored", { detail: { name: stored, original: name, bytes: converted } }));
       report(name, converted, [
         ...notes,
         {

@@ -31,6 +31,9 @@
   const lineFiles = $("line-files");
   const pad = $("pad");
   const image = screenContext.createImageData(kWidth, kHeight);
+  // The text screen's 25 rows as text for screen readers, read politely as they change.
+  const reader = $("screen-text");
+  reader.replaceChildren(...Array.from({ length: kHeight / kCellHeight }, () => document.createElement("p")));
 
   const hook = (window.tfquiz = {
     frames: 0,
@@ -444,11 +447,50 @@
     button.title = "「" + name + "」で遊ぶ (play this file)";
     return button;
   }
-  function listFile(name) {
-    if (!hook.files.includes(name)) hook.files.push(name);
-    opened.replaceChildren(...hook.files.map((file) => fileButton(file, false)));
+  // In the list of opened files each has a button that removes it too.
+  function openedEntry(name) {
+    const entry = document.createElement("span");
+    entry.className = "opened-file";
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.className = "remove";
+    remove.dataset.remove = name;
+    remove.textContent = "✕";
+    remove.setAttribute("aria-label", "「" + name + "」を消す (remove " + name + ")");
+    remove.title = remove.getAttribute("aria-label");
+    entry.append(fileButton(name, false), remove);
+    return entry;
+  }
+  function listFiles() {
+    opened.replaceChildren(...hook.files.map(openedEntry));
     lineFiles.replaceChildren(...hook.files.map((file) => fileButton(file, true)));
   }
+  function listFile(name) {
+    if (!hook.files.includes(name)) hook.files.push(name);
+    listFiles();
+  }
+  // Gone from the list, from the program's folder and (web/kept-files.js) from the
+  // browser's storage.
+  function removeFile(name) {
+    const at = hook.files.indexOf(name);
+    if (at < 0) return;
+    hook.files.splice(at, 1);
+    for (const [original, stored] of Object.entries(hook.renamed)) if (stored === name) delete hook.renamed[original];
+    if (pendingPlay === name) pendingPlay = null;
+    if (nameToType === name) nameToType = null;
+    const path = kQuestionDirectory + name;
+    if (Module.FS.analyzePath(path).exists) Module.FS.unlink(path);
+    listFiles();
+    document.dispatchEvent(new CustomEvent("tfquiz:file-removed", { detail: { name } }));
+    say("「" + name + "」を消しました。", "Removed " + name + ".");
+  }
+  // A file kept from an earlier visit, back in the program's folder before it starts.
+  window.tfquizFiles = {
+    restored(name, original) {
+      if (original !== name) hook.renamed[original] = name;
+      listFile(name);
+    },
+  };
   function putFile(name, bytes) {
     if (!runtimeReady) {
       // A name dropped again before the start replaces the one waiting.
@@ -464,6 +506,7 @@
     Module.FS.writeFile(kQuestionDirectory + stored, bytes);
     if (stored !== name) hook.renamed[name] = stored;
     listFile(stored);
+    document.dispatchEvent(new CustomEvent("tfquiz:file-stored", { detail: { name: stored, original: name, bytes } }));
     pendingPlay = stored;
     const renamed = stored !== name ? "(この名前では開けないので「" + stored + "」として置きました) " : "";
     const renamedEn = stored !== name ? "(stored as " + stored + ", the name the program can open) " : "";
@@ -499,6 +542,10 @@
   opened.addEventListener("click", (event) => {
     const button = event.target.closest("button");
     if (!button) return;
+    if (button.dataset.remove) {
+      removeFile(button.dataset.remove);
+      return;
+    }
     startAudio();
     if (hook.wait === "menu") playFile(button.dataset.name);
     else if (hook.wait === "line") typeFileName(button.dataset.name);
@@ -651,6 +698,9 @@
         hook.cursorShown = cursorShown;
         hook.blinkingTextShown = blinkingTextShown;
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();
+      },
+      showTextRow(row, text) {
+        reader.children[row - 1].textContent = text;
       },
       placeTextInput(row, column) {
         // Under the cursor's cell, where an input method shows its composition.

@@ -110,9 +110,16 @@ export async function launchDevice(device) {
   };
 }
 
-export async function openPage(context, url) {
+// A test's page starts without the files an earlier test of the same browser opened
+// (the page keeps them in IndexedDB), unless keepFiles.
+export async function openPage(context, url, { keepFiles = false } = {}) {
   const page = context.pages()[0] || (await context.newPage());
   page.errors = watchErrors(page);
+  if (!keepFiles) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+    await cdp.detach();
+  }
   await page.goto(url);
   return page;
 }

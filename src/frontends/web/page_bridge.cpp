@@ -26,6 +26,10 @@ EM_JS(void, JsShowFrame,
                                 !!cursorShown, !!blinkingTextShown);
       });
 
+EM_JS(void, JsShowTextRow, (int row, const char* text), {
+  Module.tfPage.showTextRow(row, UTF8ToString(text));
+});
+
 EM_JS(void, JsPlaceTextInput, (int row, int column), {
   Module.tfPage.placeTextInput(row, column);
 });
@@ -78,6 +82,8 @@ void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
                bool blinkingTextShown) {
   JsShowFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown);
 }
+
+void ShowTextRow(int row, const std::string& text) { JsShowTextRow(row, text.c_str()); }
 
 void PlaceTextInput(int row, int column) { JsPlaceTextInput(row, column); }
 

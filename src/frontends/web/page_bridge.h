@@ -21,6 +21,10 @@ int32_t LocalTimeOfDayCentiseconds();
 void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
                bool blinkingTextShown);
 
+// Row (from 1) of the text screen now reads text (UTF-8, trailing blanks removed): the
+// page's mirror for screen readers.
+void ShowTextRow(int row, const std::string& text);
+
 // The text cursor stands at row, column (from 1): an input method shows its
 // composition there.
 void PlaceTextInput(int row, int column);

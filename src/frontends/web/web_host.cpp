@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/page_bridge.h"
 #include "frontends/web/program_wait.h"
+#include "host/text/text_dump.h"
 #include "host/text/typed_keys.h"
 #include "machine/machine.h"
 
@@ -105,6 +107,13 @@ void WebHost::ShowDisplay(Machine& machine) {
     textInputRow_ = machine.text.cursorRow();
     textInputColumn_ = machine.text.cursorColumn();
     page::PlaceTextInput(textInputRow_, textInputColumn_);
+  }
+  for (int row = 1; row <= kTextRows; ++row) {
+    std::string text = RowUtf8(machine.text, row);
+    if (text != shownTextRows_[row - 1]) {
+      shownTextRows_[row - 1] = std::move(text);
+      page::ShowTextRow(row, shownTextRows_[row - 1]);
+    }
   }
   page::ShowFrame(rgba_.data(), firstRow, endRow, phase.cursorShown && machine.text.cursorShown(),
                   phase.blinkingTextShown);

@@ -4,7 +4,9 @@
 // and every wait a sleep of the program's stack until input or a deadline, so that a
 // waiting page uses no CPU.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/audio/beeper_host.h"
@@ -48,6 +50,7 @@ class WebHost : public BeeperHost {
   bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
   ShownState shown_;
+  std::array<std::string, kTextRows> shownTextRows_;  // as the page's text mirror holds them
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
   bool lineInput_ = false;
