@@ -1,10 +1,10 @@
 #include "frontends/web/dos_safe_name.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "frontends/web/cp932_codec.h"
+#include "host/text/utf8.h"
 #include "machine/dos/dos_path.h"
 #include "machine/run_time_error.h"
 
@@ -37,19 +37,14 @@ std::optional<std::string> AcceptedCharacter(std::string_view utf8Character) {
   return bytes;
 }
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 // Up to limit characters of utf8, each refused one as "_".
 std::string ShortPart(std::string_view utf8, size_t limit) {
   std::string shiftJis;
   size_t characters = 0;
   for (size_t at = 0; at < utf8.size() && characters < limit; ++characters) {
-    size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    // A byte that starts no character stands alone, and is refused.
+    const auto character = NextCodePoint(utf8.substr(at));
+    const size_t length = character ? character->second : 1;
     shiftJis += AcceptedCharacter(utf8.substr(at, length)).value_or("_");
     at += length;
   }
