@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
@@ -341,8 +340,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
 int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs) {
   TimeNs wakeNs = deadlineNs;
   // Turns of a phase that nothing on screen follows do not wake the program.
-  wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(nowNs, machine.text.anyCellBlinks(),
-                                                               machine.text.cursorShown()));
+  wakeNs = std::min(wakeNs, shown_.NextChangeAfter(machine.text, nowNs));
   wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
@@ -360,10 +358,6 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   return static_cast<int>(std::clamp<TimeNs>(sleepMs, 1, INT_MAX));
 }
 
-BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
-  return BlinkPhase::VisibleAt(timeNs, text.anyCellBlinks(), text.cursorShown());
-}
-
 void WindowHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
   BlinkPhase phase = BlinkPhase::At(nowNs);
@@ -371,17 +365,14 @@ void WindowHost::ShowDisplay(Machine& machine) {
     notice_.clear();
     ++overlayGeneration_;
   }
-  ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   VisiblePhase(machine.text, nowNs), overlayGeneration_};
+  const bool machineChanged = shown_.ChangesAt(machine.text, machine.graphics, nowNs).any();
   PlaceTextInput(machine.text);
-  if (state != shown_) {
+  if (machineChanged || overlayGeneration_ != shownOverlayGeneration_) {
     // A change of the overlays alone leaves the machine's picture as it is.
-    ShownState machineState = state;
-    machineState.overlayGeneration = shown_.overlayGeneration;
-    if (machineState != shown_)
-      ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
+    if (machineChanged) ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
     UploadFrame(PictureToShow());
-    shown_ = state;
+    shown_.Shown(machine.text, machine.graphics, nowNs);
+    shownOverlayGeneration_ = overlayGeneration_;
     presentWaiting_ = true;
   }
   if (presentWaiting_ && MayPresentNow()) Present();
@@ -404,21 +395,12 @@ const Frame& WindowHost::PictureToShow() {
   return overlaid_;
 }
 
-// Rows are compared as bytes.
-static_assert(sizeof(Rgb) == 3);
-
 void WindowHost::UploadFrame(const Frame& picture) {
   // Only the rows that changed: a blink of the cursor is one row of cells.
-  int firstRow = 0, lastRow = kFrameHeight - 1;
-  if (textureFilled_) {
-    auto rowChanged = [&](int y) {
-      return std::memcmp(&picture.at(0, y), &uploadedFrame_.at(0, y), kFrameWidth * sizeof(Rgb)) !=
-             0;
-    };
-    while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
-    if (firstRow == kFrameHeight) return;
-    while (!rowChanged(lastRow)) --lastRow;
-  }
+  const FrameRows changed =
+      textureFilled_ ? ChangedFrameRows(uploadedFrame_, picture) : FrameRows{};
+  if (changed.first == changed.end) return;
+  const int firstRow = changed.first, lastRow = changed.end - 1;
   SDL_Rect rows{0, firstRow, kFrameWidth, lastRow - firstRow + 1};
   void* pixels = nullptr;
   int pitch = 0;

@@ -18,6 +18,7 @@
 #include "host/audio/beeper_host.h"
 #include "machine/font/glyph_source.h"
 #include "machine/screen/display_composer.h"
+#include "machine/screen/display_tracker.h"
 #include "machine/screen/text_screen.h"
 
 namespace tfquiz {
@@ -62,23 +63,12 @@ class WindowHost : public BeeperHost {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
-  // What the shown frame was composed from; the blink phase only as far as it shows.
-  struct ShownState {
-    uint64_t textGeneration = UINT64_MAX;
-    uint64_t graphicsGeneration = UINT64_MAX;
-    BlinkPhase visiblePhase;
-    uint64_t overlayGeneration = UINT64_MAX;
-    bool operator==(const ShownState&) const = default;
-  };
-
   // Both return whether a key was pressed into the machine's keyboard.
   bool HandleEvent(Machine& machine, const SDL_Event& event);
   bool HandlePendingEvents(Machine& machine);
   // How long the next sleep may last: to the deadline, the next blink, the beeper's
   // rest, or the moment a waiting frame may be presented; -1 for no limit.
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
-  // The blink phase as far as it shows on the screen.
-  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
   // Where the picture stands in an output of the given size.
@@ -123,7 +113,8 @@ class WindowHost : public BeeperHost {
   Frame overlaid_;       // frame_ with the overlays
   Frame uploadedFrame_;  // what the texture holds
   bool textureFilled_ = false;
-  ShownState shown_;
+  DisplayTracker shown_;  // what frame_ was composed from
+  uint64_t shownOverlayGeneration_ = UINT64_MAX;
   bool presentWaiting_ = false;
   TimeNs lastPresentMonotonicNs_ = 0;
   uint64_t presentCount_ = 0;

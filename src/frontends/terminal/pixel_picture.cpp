@@ -53,7 +53,6 @@ void PixelPicture::Present(const TextScreen& text, const GraphicsScreen& graphic
   // The machine's cursor is drawn in the image, as the window draws it: kitty and foot
   // hide their own under an image.
   ComposeFrame(text, graphics, glyphs_, phase, next_);
-  blinks_ = text.anyCellBlinks();
   const PixelArea changed = drawnOnce_ ? ChangedArea(shown_, next_) : PixelArea{};
   lastImageBytes_ = 0;
   if (!changed.empty()) {

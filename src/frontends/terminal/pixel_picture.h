@@ -69,9 +69,6 @@ class PixelPicture {
   // phase: the changed part of the image, when there is one, and the cursor.
   void Present(const TextScreen& text, const GraphicsScreen& graphics, BlinkPhase phase,
                std::string& out);
-  // Whether the last picture would look different in the other half of the text's
-  // blink.
-  bool lastPictureBlinks() const { return blinks_; }
   // See SixelEncoder::SetKeepsUnpainted.
   void SetSixelKeepsUnpainted(bool keeps) { sixel_.SetKeepsUnpainted(keeps); }
   // The bytes of the last image sent (none when the picture had not changed).
@@ -89,7 +86,6 @@ class PixelPicture {
   Frame shown_;
   Frame next_;
   bool drawnOnce_ = false;
-  bool blinks_ = false;
   size_t lastImageBytes_ = 0;
 };
 

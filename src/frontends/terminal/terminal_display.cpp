@@ -1,11 +1,12 @@
 #include "frontends/terminal/terminal_display.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tfquiz {
 
 TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf columnsOf)
-    : builder_(depth, std::move(columnsOf)), writer_(depth) {}
+    : cells_(depth, std::move(columnsOf)) {}
 
 void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
   if (!pixelProtocol_) return;
@@ -18,7 +19,7 @@ void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
     return;
   }
   if (!pixels_) {
-    pixels_ = std::make_unique<PixelPicture>(*pixelProtocol_, *glyphs_);
+    pixels_ = std::make_unique<PixelPresenter>(*pixelProtocol_, *glyphs_);
     pixels_->SetSixelKeepsUnpainted(sixelKeepsUnpainted_);
   }
   pixels_->Resize(terminal, *fit);
@@ -39,40 +40,25 @@ void TerminalDisplay::Resize(const TerminalPixels& terminal) {
   columns_ = columns;
   rows_ = rows;
   tooSmall_ = !pixels_ && (columns < kTextColumns || rows < kTextRows);
-  writer_.SetOrigin(std::max(0, (rows - kTextRows) / 2), std::max(0, (columns - kTextColumns) / 2));
+  cells_.SetOrigin(std::max(0, (rows - kTextRows) / 2), std::max(0, (columns - kTextColumns) / 2));
   Invalidate();
 }
 
 void TerminalDisplay::SetColumns(PictureBuilder::ColumnsOf columnsOf) {
-  builder_.SetColumns(std::move(columnsOf));
-  graphicsMeasured_ = false;
+  cells_.SetColumns(std::move(columnsOf));
   Invalidate();
 }
 
 void TerminalDisplay::Invalidate() {
-  writer_.Invalidate();
-  presentedOnce_ = false;
+  cells_.Invalidate();
   messageShown_ = false;
   if (pixels_) pixels_->Invalidate();
-}
-
-BlinkPhase TerminalDisplay::VisiblePhase(const TextScreen& text, TimeNs nowNs) const {
-  // The last picture built tells whether the text blinks, as long as the text has not
-  // changed since; when it has, a frame is due anyway.
-  return BlinkPhase::VisibleAt(nowNs, builder_.lastPictureBlinks(), text.cursorShown());
 }
 
 bool TerminalDisplay::NeedsFrame(const TextScreen& text, const GraphicsScreen& graphics,
                                  TimeNs nowNs) const {
   if (tooSmall_) return !messageShown_;
-  if (pixels_) {
-    return !presentedOnce_ || text.generation() != textGeneration_ ||
-           graphics.generation() != graphicsGeneration_ ||
-           !(BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown()) ==
-             phase_);
-  }
-  return !presentedOnce_ || text.generation() != textGeneration_ ||
-         graphics.generation() != graphicsGeneration_ || !(VisiblePhase(text, nowNs) == phase_);
+  return presenter().shown().ChangesAt(text, graphics, nowNs).any();
 }
 
 void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& graphics, TimeNs nowNs,
@@ -105,51 +91,15 @@ void TerminalDisplay::Present(const TextScreen& text, const GraphicsScreen& grap
     }
     messageShown_ = true;
     // The picture's cells are gone from the terminal.
-    writer_.Invalidate();
+    cells_.Invalidate();
     return;
   }
-  const BlinkPhase phase = BlinkPhase::At(nowNs);
-  if (pixels_) {
-    pixels_->Present(text, graphics, phase, out);
-    textGeneration_ = text.generation();
-    graphicsGeneration_ = graphics.generation();
-    phase_ = BlinkPhase::VisibleAt(nowNs, pixels_->lastPictureBlinks(), text.cursorShown());
-    presentedOnce_ = true;
-    return;
-  }
-  const bool screensUnchanged =
-      presentedOnce_ && graphicsMeasured_ && text.generation() == textGeneration_ &&
-      graphics.generation() == graphicsGeneration_ &&
-      VisiblePhase(text, nowNs).blinkingTextShown == phase_.blinkingTextShown;
-  if (screensUnchanged) {
-    // Only the cursor's blink: the cells stay as they are.
-    picture_.cursor.shown = text.cursorShown() && phase.cursorShown;
-    phase_ = VisiblePhase(text, nowNs);
-    writer_.Update(picture_, out);
-    return;
-  }
-  if (!graphicsMeasured_ || graphics.generation() != graphicsGeneration_) {
-    ComposeGraphics(graphics, composed_);
-    MeasureGraphicsCells(composed_, graphicsCells_);
-    builder_.SetGraphics(graphicsCells_);
-    graphicsMeasured_ = true;
-  }
-  graphicsGeneration_ = graphics.generation();
-  textGeneration_ = text.generation();
-  builder_.Build(text, phase, picture_);
-  phase_ = VisiblePhase(text, nowNs);
-  writer_.Update(picture_, out);
-  presentedOnce_ = true;
+  presenter().Present(text, graphics, nowNs, out);
 }
 
 TimeNs TerminalDisplay::NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const {
-  if (pixels_) {
-    return BlinkPhase::NextVisibleChangeAfter(nowNs, pixels_->lastPictureBlinks(),
-                                              text.cursorShown());
-  }
   if (tooSmall_) return kNoDeadline;
-  return BlinkPhase::NextVisibleChangeAfter(nowNs, builder_.lastPictureBlinks(),
-                                            text.cursorShown());
+  return presenter().shown().NextChangeAfter(text, nowNs);
 }
 
 std::string TooSmallMessage(int columns, int rows) {

@@ -9,10 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "frontends/terminal/frame_writer.h"
+#include "frontends/terminal/cell_presenter.h"
 #include "frontends/terminal/pixel_picture.h"
+#include "frontends/terminal/pixel_presenter.h"
 #include "frontends/terminal/terminal_picture.h"
-#include "machine/screen/display_composer.h"
+#include "frontends/terminal/terminal_presenter.h"
 #include "machine/screen/graphics_screen.h"
 #include "machine/screen/text_screen.h"
 #include "machine/time_units.h"
@@ -51,33 +52,29 @@ class TerminalDisplay {
   TimeNs NextBlinkChangeNs(const TextScreen& text, TimeNs nowNs) const;
 
  private:
-  // Only the halves of the blink that the picture shows: a phase change of something
-  // not on screen is no change.
-  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs nowNs) const;
-
+  // Pixels while they fit, else cells.
+  TerminalPresenter& presenter() {
+    if (pixels_) return *pixels_;
+    return cells_;
+  }
+  const TerminalPresenter& presenter() const {
+    if (pixels_) return *pixels_;
+    return cells_;
+  }
   void ChoosePixelsOrCells(const TerminalPixels& terminal);
 
   std::optional<PixelProtocol> pixelProtocol_;  // pixels when they fit
   const GlyphSource* glyphs_ = nullptr;
   bool sixelKeepsUnpainted_ = true;
-  std::unique_ptr<PixelPicture> pixels_;  // while they do
-  bool deleteImage_ = false;              // the kitty image, before cells are drawn
-  PictureBuilder builder_;
-  FrameWriter writer_;
-  Frame composed_;
-  GraphicsCells graphicsCells_{};
-  TerminalPicture picture_;
+  std::unique_ptr<PixelPresenter> pixels_;  // while they do
+  bool deleteImage_ = false;                // the kitty image, before cells are drawn
+  CellPresenter cells_;
   int columns_ = kTextColumns;
   int rows_ = kTextRows;
   bool tooSmall_ = false;
   bool messageShown_ = false;
   // Asked once, so that a user who shrinks the terminal on purpose is not fought.
   bool growAsked_ = false;
-  bool presentedOnce_ = false;
-  uint64_t textGeneration_ = 0;
-  uint64_t graphicsGeneration_ = 0;
-  bool graphicsMeasured_ = false;
-  BlinkPhase phase_;
 };
 
 // The request for a larger terminal, folded to its width (1 or more columns).

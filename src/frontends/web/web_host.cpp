@@ -1,6 +1,7 @@
 #include "frontends/web/web_host.h"
 
 #include <algorithm>
+#include <bitset>
 #include <optional>
 #include <utility>
 
@@ -24,8 +25,7 @@ void WebHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason reason) {
     if (keyPressed || nowNs >= deadlineNs) break;
     TimeNs wakeNs = deadlineNs;
     // Turns of a phase that nothing on screen follows do not wake the program.
-    wakeNs = std::min(wakeNs, BlinkPhase::NextVisibleChangeAfter(
-                                  nowNs, machine.text.anyCellBlinks(), machine.text.cursorShown()));
+    wakeNs = std::min(wakeNs, shown_.NextChangeAfter(machine.text, nowNs));
     ReportWait(machine, nowNs, deadlineNs, reason);
     page::WaitingForKey(reason == WaitReason::Key, NsToSeconds(nowNs));
     // Whole milliseconds, rounded up: the browser's timers round down, and waking early
@@ -76,23 +76,12 @@ bool WebHost::TakeInput(Machine& machine) {
 void WebHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
   BlinkPhase phase = BlinkPhase::At(nowNs);
-  ShownState state{
-      machine.text.generation(), machine.graphics.generation(),
-      BlinkPhase::VisibleAt(nowNs, machine.text.anyCellBlinks(), machine.text.cursorShown())};
-  if (state == shown_) return;
+  if (!shown_.ChangesAt(machine.text, machine.graphics, nowNs).any()) return;
   ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
   // Only the rows that changed go to the canvas: a blink of the cursor is one row of
   // cells, and the browser then paints no more than that.
-  auto rowChanged = [this](int y) {
-    return !std::equal(
-        &frame_.at(0, y), &frame_.at(0, y) + kFrameWidth, &shownFrame_.at(0, y),
-        [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
-  };
-  int firstRow = 0, endRow = kFrameHeight;
-  if (anyFrameShown_) {
-    while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
-    while (endRow > firstRow && !rowChanged(endRow - 1)) --endRow;
-  }
+  const FrameRows rows = anyFrameShown_ ? ChangedFrameRows(shownFrame_, frame_) : FrameRows{};
+  const int firstRow = rows.first, endRow = rows.end;
   for (size_t pixel = size_t{kFrameWidth} * firstRow; pixel < size_t{kFrameWidth} * endRow;
        ++pixel) {
     rgba_[pixel * 4] = frame_.pixels[pixel].r;
@@ -101,14 +90,16 @@ void WebHost::ShowDisplay(Machine& machine) {
   }
   std::swap(frame_, shownFrame_);
   anyFrameShown_ = true;
-  shown_ = state;
   if (machine.text.cursorRow() != textInputRow_ ||
       machine.text.cursorColumn() != textInputColumn_) {
     textInputRow_ = machine.text.cursorRow();
     textInputColumn_ = machine.text.cursorColumn();
     page::PlaceTextInput(textInputRow_, textInputColumn_);
   }
+  const std::bitset<kTextRows> changedRows = shown_.ChangedTextRows(machine.text);
+  shown_.Shown(machine.text, machine.graphics, nowNs);
   for (int row = 1; row <= kTextRows; ++row) {
+    if (!changedRows[row - 1]) continue;
     std::string text = RowUtf8(machine.text, row);
     if (text != shownTextRows_[row - 1]) {
       shownTextRows_[row - 1] = std::move(text);

@@ -12,6 +12,7 @@
 #include "host/audio/beeper_host.h"
 #include "machine/font/glyph_source.h"
 #include "machine/screen/display_composer.h"
+#include "machine/screen/display_tracker.h"
 #include "machine/screen/text_screen.h"
 
 namespace tfquiz {
@@ -30,14 +31,6 @@ class WebHost : public BeeperHost {
   void Present(Machine& machine) { ShowDisplay(machine); }
 
  private:
-  // What the shown frame was composed from; the blink phase only as far as it shows.
-  struct ShownState {
-    uint64_t textGeneration = UINT64_MAX;
-    uint64_t graphicsGeneration = UINT64_MAX;
-    BlinkPhase visiblePhase;
-    bool operator==(const ShownState&) const = default;
-  };
-
   // Returns whether a key was pressed into the machine's keyboard.
   bool TakeInput(Machine& machine);
   void ShowDisplay(Machine& machine);
@@ -49,7 +42,7 @@ class WebHost : public BeeperHost {
   Frame shownFrame_;  // on the canvas
   bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
-  ShownState shown_;
+  DisplayTracker shown_;                              // what the canvas and the text mirror show
   std::array<std::string, kTextRows> shownTextRows_;  // as the page's text mirror holds them
   int textInputRow_ = 0;
   int textInputColumn_ = 0;

@@ -164,6 +164,33 @@ TEST(TerminalDisplayPixels, PixelsOrCellsAreChosenAgainAtEveryResize) {
   }
 }
 
+TEST(TerminalDisplayPixels, CellsAfterPixelsShowTheGraphicsDrawnMeanwhile) {
+  BlankGlyphs glyphs;
+  TextScreen text;
+  GraphicsScreen graphics;
+  const TerminalPixels fewPixels{80, 25, 300, 200};
+  const TerminalPixels enough{80, 25, 640, 400};
+  TerminalDisplay display(ColorDepth::TrueColor, FakeColumns);
+  ASSERT_FALSE(display.UsePixels(PixelProtocol::Sixel, glyphs, fewPixels));
+  std::string out;
+  display.Present(text, graphics, 0, out);
+  display.Resize(enough);
+  ASSERT_TRUE(display.showsPixels());
+  display.Present(text, graphics, 0, out);
+  graphics.FillBox(0, 0, 639, 399, 4);
+  display.Present(text, graphics, 0, out);
+  display.Resize(fewPixels);
+  ASSERT_FALSE(display.showsPixels());
+  out.clear();
+  display.Present(text, graphics, 0, out);
+  // The same as the first frame of cells of these screens.
+  TerminalDisplay cellsOnly(ColorDepth::TrueColor, FakeColumns);
+  cellsOnly.Resize(fewPixels);
+  std::string expected;
+  cellsOnly.Present(text, graphics, 0, expected);
+  EXPECT_EQ(out, expected);
+}
+
 TEST(TooSmallMessage, FoldsWithinTheWidth) {
   for (int columns = 1; columns < 80; ++columns) {
     std::string message = TooSmallMessage(columns, 10);
