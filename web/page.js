@@ -49,6 +49,7 @@
     scheduled: [],  // [audio start, audio end, frequency] of each oscillator
     files: [],
     renamed: {},  // the browser's name -> the name the file is stored under
+    chosen: null,  // the file the page last gave the program (web/share-link.js shares it)
     ended: null,
     runs: 1,
     muted: false,
@@ -527,6 +528,7 @@
   let pendingPlay = null;
   let nameToType = null;  // typed once the program reads the line
   function typeFileName(name) {
+    hook.chosen = name;
     queueText(name);
     queueInput("key", "Enter");
   }
@@ -668,7 +670,10 @@
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
             return response.arrayBuffer();
           })
-          .then((bytes) => Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes)))
+          .then((bytes) => {
+            Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes));
+            hook.chosen = servedName;
+          })
           .catch((failure) => {
             say("「" + servedName + "」を取って来られません: " + failure.message,
                 "Cannot fetch " + servedName + ": " + failure.message, true);
