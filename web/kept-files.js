@@ -19,12 +19,35 @@
       done.onerror = () => reject(done.error);
     });
   }
+  // Without storage (a private window, storage turned off, a full disk) the files last
+  // as long as the page, which says so once.
+  let toldNoStorage = false;
+  function noStorage() {
+    if (toldNoStorage) return;
+    toldNoStorage = true;
+    hook.storage = "none";
+    const notice = document.createElement("p");
+    notice.id = "storage-notice";
+    notice.setAttribute("role", "status");
+    const english = document.createElement("span");
+    english.className = "en";
+    english.lang = "en";
+    english.textContent = " This browser keeps no files here: the files you open last only as long as this page.";
+    notice.append("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
+    document.getElementById("status").after(notice);
+  }
   let database = null;
   function openDatabase() {
     if (!database) {
-      const opening = indexedDB.open(kDatabase, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(kStore, { keyPath: "name" });
-      database = request(opening);
+      try {
+        const opening = indexedDB.open(kDatabase, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(kStore, { keyPath: "name" });
+        database = request(opening);
+      } catch (failure) {
+        // No IndexedDB at all, or one that refuses at once.
+        database = Promise.reject(failure);
+      }
+      database.catch(noStorage);
     }
     return database;
   }
@@ -42,7 +65,10 @@
           transaction.onerror = transaction.onabort = () => reject(transaction.error);
         });
       })
-      .catch(() => false);  // no storage (a private window): the files last as long as the page
+      .catch(() => {
+        noStorage();
+        return false;
+      });
     return changes;
   }
   function noteKept(name, kept) {
