@@ -1,6 +1,7 @@
 // What outlives a reload: the files the user opened, kept in the browser (IndexedDB)
-// as the page stored them and put back in the program's folder before it starts; and
-// a question before the page goes in the middle of a test, whose score would be lost.
+// as the page stored them and put back in the program's folder before it starts; a
+// file served beside the page (?file=NAME), kept for use offline; and a question
+// before the page goes in the middle of a test, whose score would be lost.
 // Loaded after page.js and checker.js, before tfquiz.js.
 "use strict";
 
@@ -107,6 +108,13 @@
     }
     if (previousInitialized) previousInitialized.call(this);
   };
+
+  // The service worker (sw.js) keeps a served file in this cache on every visit it
+  // controls; the first visit, which it does not, keeps it here.
+  document.addEventListener("tfquiz:file-served", ({ detail }) => {
+    if (!("caches" in window) || navigator.serviceWorker?.controller) return;
+    caches.open("tfquiz-served").then((cache) => cache.add(detail.url)).catch(() => {});
+  });
 
   window.addEventListener("beforeunload", (event) => {
     if (!kTestWaits.has(hook.wait)) return;

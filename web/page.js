@@ -668,6 +668,7 @@
         fetch(encodeURIComponent(servedName))
           .then((response) => {
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
+            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url: response.url } }));
             return response.arrayBuffer();
           })
           .then((bytes) => {
