@@ -29,7 +29,6 @@
   const $ = (id) => document.getElementById(id);
   const hook = window.tfquiz;
   const shareButton = $("share");
-  const shareLine = $("share-line");
   const message = $("share-message");
   const field = $("share-link");
   const picker = $("file-picker");
@@ -41,7 +40,6 @@
     translation.textContent = " " + english;
     message.replaceChildren(japanese, translation);
     message.classList.toggle("alert", alert);
-    shareLine.hidden = false;
   }
 
   function base64url(bytes) {

@@ -123,6 +123,23 @@ describe("a quiz shared by link", () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("pasted into the address of the page already open, plays at once", async () => {
+    const page = await openPage(browser.context, site.url);
+    await waitFor(page, () => tfquiz.wait === "menu");
+    const fragment = `q1=PASTED.QST~${gzipSync(kTwoQuestions).toString("base64url")}`;
+    // The same page with another fragment: no new load, only the fragment changes.
+    await page.evaluate(() => {
+      window.loadedBefore = true;
+    });
+    await page.goto(site.url + "#" + fragment);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.wait === "menu" && tfquiz.linesRead === 1);
+    assert.equal(await page.evaluate(() => window.loadedBefore), true, "the page was loaded again");
+    assert.equal(await page.evaluate(() => tfquiz.chosen), "PASTED.QST");
+    assert.deepEqual(Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/PASTED.QST")])), kTwoQuestions);
+    // Its status line is heard: a live region that was in the page before it spoke.
+    assert.equal(await page.getAttribute("#share-message", "role"), "status");
+  });
+
   test("shares the bundled file when none was chosen", async () => {
     const page = await openPage(browser.context, site.url);
     await waitFor(page, () => tfquiz.wait === "menu");
