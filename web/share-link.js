@@ -18,7 +18,8 @@
   const kPrefix = "q1=";
   // Chromium keeps a URL of up to 2 MiB (2,097,152 characters) through a navigation,
   // a reload, the history, a link clicked and a window opened, and loses longer ones
-  // whole; other browsers may hold less. A link stays well under it.
+  // whole (tests/web/measure-url-limit.mjs measures it); other browsers may hold less.
+  // A link stays well under it.
   const kMostLinkChars = 256 * 1024;
   // A file larger than this is refused both ways: the least a link can hold is
   // bounded, what it inflates to must be too.
