@@ -115,6 +115,11 @@ describe("a quiz shared by link", () => {
     } finally {
       await other.close();
     }
+    // Opened where the page's service worker answers, too.
+    await page.goto("about:blank");
+    await page.goto(link);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.wait === "menu");
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "the worker controls the page");
     // What any server saw: neither the fragment nor the file, in no request and no header.
     const seen = JSON.stringify(requests);
     assert.ok(requests.length > 0);
