@@ -145,6 +145,37 @@ describe("a quiz shared by link", () => {
     assert.equal(await page.getAttribute("#share-message", "role"), "status");
   });
 
+  for (const [how, breakClipboard] of [
+    ["refuses", () => {
+      Clipboard.prototype.writeText = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
+    }],
+    ["is missing (a page served without HTTPS)", () => {
+      Object.defineProperty(Navigator.prototype, "clipboard", { get: () => undefined });
+    }],
+  ]) {
+    test(`where the clipboard ${how}, the link is shown selected in its field`, async () => {
+      const device = await launchDevice({});
+      try {
+        await device.context.addInitScript(breakClipboard);
+        const page = await device.context.newPage();
+        await page.goto(site.url);
+        const stored = await openAtMenu(page, "FIELD.QST", kTwoQuestions);
+        const { link, said, alert } = await share(page);
+        assert.equal(alert, false, said);
+        assert.match(said, /下の欄からコピーしてください/);
+        assert.deepEqual(parseLink(link).bytes, kTwoQuestions);
+        assert.equal(parseLink(link).name, stored);
+        const selection = await page.evaluate(() => {
+          const field = document.activeElement;
+          return [field.id, field.selectionStart, field.selectionEnd, field.value.length];
+        });
+        assert.deepEqual(selection, ["share-link", 0, link.length, link.length]);
+      } finally {
+        await device.close();
+      }
+    });
+  }
+
   test("shares the bundled file when none was chosen", async () => {
     const page = await openPage(browser.context, site.url);
     await waitFor(page, () => tfquiz.wait === "menu");
