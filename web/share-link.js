@@ -157,6 +157,12 @@
         hook.sharedLink = "newer";
         return;
       }
+      if (typeof DecompressionStream === "undefined") {
+        tell("このブラウザーは古く、共有リンクを開けません。新しいブラウザーで開いてください。",
+          "This browser is too old to open a shared link; open it in a newer one.", true);
+        hook.sharedLink = "unsupported";
+        return;
+      }
       const body = fragment.slice(kPrefix.length);
       const separator = body.lastIndexOf("~");
       if (separator < 0) throw new Error("no name");

@@ -176,6 +176,25 @@ describe("a quiz shared by link", () => {
     });
   }
 
+  test("a browser without DecompressionStream says it cannot open the link, and plays the bundled file", async () => {
+    const device = await launchDevice({});
+    try {
+      await device.context.addInitScript(() => {
+        delete window.DecompressionStream;
+      });
+      const page = await device.context.newPage();
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      await page.goto(site.url + `#q1=OLD.QST~${gzipSync(kTwoQuestions).toString("base64url")}`);
+      await waitFor(page, () => tfquiz.sharedLink === "unsupported" && tfquiz.wait === "menu");
+      assert.match(await page.textContent("#share-message"), /共有リンクを開けません/);
+      await assertFirstQuestionAsHarness(page);
+      assert.deepEqual(errors, []);
+    } finally {
+      await device.close();
+    }
+  });
+
   test("shares the bundled file when none was chosen", async () => {
     const page = await openPage(browser.context, site.url);
     await waitFor(page, () => tfquiz.wait === "menu");
