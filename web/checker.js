@@ -87,9 +87,18 @@
     const findings = document.createElement("ul");
     entry.append(findings);
     for (const note of notes) line(findings, note.japanese, note.english, note.className);
-    const numbered = (finding, words) => (finding.question > 0 ? "問題 " + finding.question + ": " : "") + words;
-    const numberedEnglish = (finding, words) => (finding.question > 0 ? "(question " + finding.question + ": " + words + ")" : "(" + words + ")");
-    if (check.failure) line(findings, check.failure.japanese, "(" + check.failure.english + ")", "failure");
+    // Where it is: the question's number and the line of the file its field begins on.
+    const place = (finding) => [finding.question > 0 ? "問題 " + finding.question : "",
+      finding.line > 0 ? finding.line + " 行目" : ""].filter(Boolean).join("、");
+    const placeEnglish = (finding) => [finding.question > 0 ? "question " + finding.question : "",
+      finding.line > 0 ? "line " + finding.line : ""].filter(Boolean).join(", ");
+    const numbered = (finding, words) => (place(finding) ? place(finding) + ": " : "") + words;
+    const numberedEnglish = (finding, words) => "(" + (placeEnglish(finding) ? placeEnglish(finding) + ": " : "") + words + ")";
+    if (check.failure) {
+      const at = check.failure.line > 0 ? check.failure.line + " 行目: " : "";
+      const atEnglish = check.failure.line > 0 ? "line " + check.failure.line + ": " : "";
+      line(findings, at + check.failure.japanese, "(" + atEnglish + check.failure.english + ")", "failure");
+    }
     for (const finding of check.findings) {
       line(findings, numbered(finding, finding.japanese), numberedEnglish(finding, finding.english), "finding");
     }

@@ -1,6 +1,7 @@
 // What outlives a reload: the files the user opened, kept in the browser (IndexedDB)
-// as the page stored them and put back in the program's folder before it starts; and
-// a question before the page goes in the middle of a test, whose score would be lost.
+// as the page stored them and put back in the program's folder before it starts; a
+// file served beside the page (?file=NAME), kept for use offline; and a question
+// before the page goes in the middle of a test, whose score would be lost.
 // Loaded after page.js and checker.js, before tfquiz.js.
 "use strict";
 
@@ -19,12 +20,35 @@
       done.onerror = () => reject(done.error);
     });
   }
+  // Without storage (a private window, storage turned off, a full disk) the files last
+  // as long as the page, which says so once.
+  let toldNoStorage = false;
+  function noStorage() {
+    if (toldNoStorage) return;
+    toldNoStorage = true;
+    hook.storage = "none";
+    const notice = document.createElement("p");
+    notice.id = "storage-notice";
+    notice.setAttribute("role", "status");
+    const english = document.createElement("span");
+    english.className = "en";
+    english.lang = "en";
+    english.textContent = " This browser keeps no files here: the files you open last only as long as this page.";
+    notice.append("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
+    document.getElementById("status").after(notice);
+  }
   let database = null;
   function openDatabase() {
     if (!database) {
-      const opening = indexedDB.open(kDatabase, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(kStore, { keyPath: "name" });
-      database = request(opening);
+      try {
+        const opening = indexedDB.open(kDatabase, 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore(kStore, { keyPath: "name" });
+        database = request(opening);
+      } catch (failure) {
+        // No IndexedDB at all, or one that refuses at once.
+        database = Promise.reject(failure);
+      }
+      database.catch(noStorage);
     }
     return database;
   }
@@ -42,7 +66,10 @@
           transaction.onerror = transaction.onabort = () => reject(transaction.error);
         });
       })
-      .catch(() => false);  // no storage (a private window): the files last as long as the page
+      .catch(() => {
+        noStorage();
+        return false;
+      });
     return changes;
   }
   function noteKept(name, kept) {
@@ -81,6 +108,13 @@
     }
     if (previousInitialized) previousInitialized.call(this);
   };
+
+  // The service worker (sw.js) keeps a served file in this cache on every visit it
+  // controls; the first visit, which it does not, keeps it here.
+  document.addEventListener("tfquiz:file-served", ({ detail }) => {
+    if (!("caches" in window) || navigator.serviceWorker?.controller) return;
+    caches.open("tfquiz-served").then((cache) => cache.add(detail.url)).catch(() => {});
+  });
 
   window.addEventListener("beforeunload", (event) => {
     if (!kTestWaits.has(hook.wait)) return;

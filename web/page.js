@@ -49,6 +49,7 @@
     scheduled: [],  // [audio start, audio end, frequency] of each oscillator
     files: [],
     renamed: {},  // the browser's name -> the name the file is stored under
+    chosen: null,  // the file the page last gave the program (web/share-link.js shares it)
     ended: null,
     runs: 1,
     muted: false,
@@ -527,6 +528,7 @@
   let pendingPlay = null;
   let nameToType = null;  // typed once the program reads the line
   function typeFileName(name) {
+    hook.chosen = name;
     queueText(name);
     queueInput("key", "Enter");
   }
@@ -666,9 +668,13 @@
         fetch(encodeURIComponent(servedName))
           .then((response) => {
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
+            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url: response.url } }));
             return response.arrayBuffer();
           })
-          .then((bytes) => Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes)))
+          .then((bytes) => {
+            Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes));
+            hook.chosen = servedName;
+          })
           .catch((failure) => {
             say("「" + servedName + "」を取って来られません: " + failure.message,
                 "Cannot fetch " + servedName + ": " + failure.message, true);

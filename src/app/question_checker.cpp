@@ -23,6 +23,8 @@ constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 constexpr size_t kQuotedAnswerBytes = 24;  // how much of a strange answer a warning shows
 
 struct QuestionTrace {
+  size_t textOffset = 0;  // where each field begins in the file
+  size_t answerOffset = 0;
   TextFieldInfo text;
   std::string answerBytes;  // the field's first bytes
   size_t answerByteCount = 0;
@@ -30,9 +32,12 @@ struct QuestionTrace {
 
 class TraceRecorder final : public LoadObserver {
  public:
-  void OnFieldStart(int questionNumber, FieldKind kind) override {
+  void OnFieldStart(int questionNumber, FieldKind kind, size_t byteOffset) override {
     lastFieldQuestion = questionNumber;
     lastFieldKind = kind;
+    lastFieldOffset = byteOffset;
+    (kind == FieldKind::kText ? At(questionNumber).textOffset : At(questionNumber).answerOffset) =
+        byteOffset;
   }
   void OnTextField(int questionNumber, const TextFieldInfo& info) override {
     At(questionNumber).text = info;
@@ -54,6 +59,7 @@ class TraceRecorder final : public LoadObserver {
   std::vector<QuestionTrace> questions;  // [1..]
   int lastFieldQuestion = 0;
   FieldKind lastFieldKind = FieldKind::kText;
+  size_t lastFieldOffset = 0;
   int lastTextQuestion = 0;
   bool moreThanLimit = false;
 };
@@ -298,6 +304,7 @@ CheckFinding ErrorFinding(int16_t errorNumber, const TraceRecorder& trace) {
       "error " + Number(errorNumber) + ": " + std::string(ErrorMeaning(errorNumber)),
       "エラー " + Number(errorNumber) + ": " + std::string(JapaneseErrorMeaning(errorNumber))};
   if (trace.lastFieldQuestion == 0) return finding;
+  finding.fieldOffset = trace.lastFieldOffset;
   const std::string number = Number(trace.lastFieldQuestion);
   const bool text = trace.lastFieldKind == FieldKind::kText;
   const std::string field = (text ? "the text of question " : "the answer of question ") + number;
@@ -330,6 +337,11 @@ CheckFinding ErrorFinding(int16_t errorNumber, const TraceRecorder& trace) {
   return finding;
 }
 
+// The findings from index from on concern the field that begins at offset.
+void PlaceFindings(std::vector<CheckFinding>& findings, size_t from, size_t offset) {
+  for (size_t at = from; at < findings.size(); ++at) findings[at].fieldOffset = offset;
+}
+
 void Report(const QuestionBank& bank, TraceRecorder& trace, QuestionFileCheck& check) {
   std::ostringstream listing;
   std::vector<CheckFinding>& findings = check.findings;
@@ -337,16 +349,22 @@ void Report(const QuestionBank& bank, TraceRecorder& trace, QuestionFileCheck& c
   for (int number = 1; number <= count; ++number) {
     const std::string_view text = bank.texts[number];
     listing << number << '\t' << bank.answers[number] << '\t' << ForReport(text) << '\n';
+    size_t first = findings.size();
     WarnAboutText(findings, number, text);
+    PlaceFindings(findings, first, trace.At(number).textOffset);
+    first = findings.size();
     WarnAboutAnswer(findings, number, bank.answers[number], trace.At(number));
+    PlaceFindings(findings, first, trace.At(number).answerOffset);
   }
   if (trace.lastTextQuestion == count + 1) {
     const std::string_view text = bank.texts[count + 1];
     listing << "-\t-\t" << ForReport(text) << '\n';
+    const size_t first = findings.size();
     findings.push_back({count + 1,
                         "the text at the end of the file has no answer, so it is not asked",
                         "ファイルの終わりの問題文には解答がないので、出題されません"});
     WarnAboutInvalidShiftJis(findings, count + 1, text);
+    PlaceFindings(findings, first, trace.At(count + 1).textOffset);
   }
   if (trace.moreThanLimit) {
     findings.push_back(

@@ -3,11 +3,13 @@
 // loader and tells its author what the program will make of it, and what it most
 // likely did not mean.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "program/questions/question_loader.h"
@@ -23,11 +25,18 @@ int CheckQuestionFile(const std::string& hostPath, std::ostream& out, std::ostre
 int CheckQuestions(DosFile& file, std::ostream& out, std::ostream& err);
 
 // One thing the author most likely did not mean, or why the file does not load, in
-// English and in Japanese (UTF-8). questionNumber is 0 when it concerns the whole file.
+// English and in Japanese (UTF-8). questionNumber is 0 when it concerns the whole file;
+// fieldOffset is where the field it concerns begins in the file, in bytes, when it
+// concerns one.
 struct CheckFinding {
+  CheckFinding() = default;
+  CheckFinding(int question, std::string inEnglish, std::string inJapanese)
+      : questionNumber(question), english(std::move(inEnglish)), japanese(std::move(inJapanese)) {}
+
   int questionNumber = 0;
   std::string english;
   std::string japanese;
+  std::optional<size_t> fieldOffset;
 };
 
 // What CheckQuestions reports, as values: the lines of standard output (listing), the

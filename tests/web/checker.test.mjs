@@ -1,5 +1,5 @@
 // The program's question-file checker on the page, in Debian's headless Chromium: an
-// opened file's findings listed with their question numbers, a UTF-8 file with line
+// opened file's findings listed with their question numbers and lines, a UTF-8 file with line
 // feeds alone named as such and converted only when asked, after which it plays as the
 // Shift-JIS original does in the native harness.
 import assert from "node:assert/strict";
@@ -79,15 +79,20 @@ describe("the checker on the page", () => {
     assert.deepEqual(page.errors, []);
   });
 
-  test("lists each finding with its question number, in Japanese and English", async () => {
+  test("lists each finding with its question number and line, in Japanese and English", async () => {
     const page = await openPage(browser.context, site.url);
-    const entry = await openWithPicker(page, "ODD.QST", Buffer.from("a,3\r\nb,\r\n"));
+    // The second answer on a line of its own (line 3): a text may span lines.
+    const entry = await openWithPicker(page, "ODD.QST", Buffer.from("a,3\r\n\"b\r\nc\",\r\n"));
     const findings = await texts(page, `${entry} .finding`);
     assert.equal(findings.length, 2);
-    assert.match(findings[0], /^問題 1: 解答が 3 です/);
-    assert.match(findings[0], /\(question 1: the answer is 3;/);
-    assert.match(findings[1], /^問題 2: 解答が空なので/);
-    assert.match(findings[1], /\(question 2: the answer field is empty/);
+    assert.match(findings[0], /^問題 1、1 行目: 解答が 3 です/);
+    assert.match(findings[0], /\(question 1, line 1: the answer is 3;/);
+    assert.match(findings[1], /^問題 2、3 行目: 解答が空なので/);
+    assert.match(findings[1], /\(question 2, line 3: the answer field is empty/);
+    // What stops the loading, with the line where the field would begin.
+    const failing = await openWithPicker(page, "SPACES.QST", Buffer.from("a,1\r\n  "));
+    assert.deepEqual((await texts(page, `${failing} .failure`)).map((text) => text.replace(/（.*/, "")),
+      ["2 行目: エラー 62: ファイルの終わりを越えて読もうとしました"]);
     assert.deepEqual(await texts(page, `${entry} .utf8, ${entry} .line-feeds`), []);
   });
 

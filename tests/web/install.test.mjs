@@ -1,6 +1,6 @@
 // The page kept by the browser, in Debian's headless Chromium: Chromium finds it
 // installable (its manifest and icons), its service worker keeps it so that after one
-// visit a test plays with the network gone, a new build takes the old one's place when
+// visit a test plays with the network gone (a file of ?file= too), a new build takes the old one's place when
 // the user says so, and everything runs under the page's Content-Security-Policy.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -146,6 +146,65 @@ describe("the page kept", () => {
       await page.goto(new URL("index.html?file=SERVED.QST", page.url()).href);
       await page.waitForFunction(() => /Cannot fetch SERVED\.QST/.test(document.getElementById("status").textContent),
         null, { timeout: kDeadlineMs });
+    } finally {
+      await browser.context.setOffline(false);
+      site?.close();
+    }
+  });
+
+  test("keeps a file of ?file= for use offline, as the server last sent it", async () => {
+    // 地球は丸い。,1 in Shift-JIS, by hand: the file as the server changes it.
+    const kOneQuestion = Buffer.concat([
+      Buffer.from([0x92, 0x6e, 0x8b, 0x85, 0x82, 0xcd, 0x8a, 0xdb, 0x82, 0xa2, 0x81, 0x42]), Buffer.from(",1\r\n")]);
+    const served = { "SERVED.QST": kTwoQuestions };
+    let site = await serveSite(served);
+    const url = site.url + "index.html?file=SERVED.QST";
+    const inFolder = (page) => page.evaluate(() => [...Module.FS.readFile("/files/SERVED.QST")]).then(Buffer.from);
+    // Until the kept copy is the file the server sends now (the keeping goes on after
+    // the page has it), with a deadline.
+    const keptOne = async (page) => {
+      const deadline = Date.now() + kDeadlineMs;
+      for (;;) {
+        const kept = await page.evaluate(async () => {
+          const response = await caches.match("SERVED.QST", { cacheName: "tfquiz-served" });
+          return response ? [...new Uint8Array(await response.arrayBuffer())] : null;
+        });
+        if (kept && Buffer.from(kept).equals(served["SERVED.QST"])) return;
+        assert.ok(Date.now() < deadline, `kept: ${kept && Buffer.from(kept).toString("latin1")}`);
+        await page.waitForTimeout(50);
+      }
+    };
+    try {
+      // The first visit, which the worker does not control, keeps it too.
+      const page = await firstVisit(url);
+      await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+      assert.equal(await controllerUrl(page), null);
+      await keptOne(page);
+      // Changed on the server: with the network, the page plays it as it is now.
+      served["SERVED.QST"] = kOneQuestion;
+      await page.reload();
+      assert.match(await controllerUrl(page), /\/sw\.js$/);
+      await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+      assert.deepEqual(await inFolder(page), kOneQuestion);
+      await keptOne(page);
+      await browser.context.setOffline(true);
+      site.close();
+      site = null;
+      await page.reload();
+      await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+      assert.deepEqual(await inFolder(page), kOneQuestion, "offline, the file as last sent");
+      const headless = runHeadless(["key 1", ...snapshotPair("question")],
+        { files: { "SERVED.QST": kOneQuestion }, args: ["/DSERVED.QST"] });
+      try {
+        await page.keyboard.press("1");
+        await page.waitForFunction(() => tfquiz.wait === "question", null, { timeout: kDeadlineMs });
+        assertEqualsOneSnapshot(
+          await canvasDifferences(page, [headless.path("question-a.png"), headless.path("question-b.png")]), "first question");
+      } finally {
+        headless.remove();
+      }
+      assert.equal(await page.evaluate(() => document.getElementById("status").classList.contains("alert")), false);
+      assert.deepEqual(page.errors, []);
     } finally {
       await browser.context.setOffline(false);
       site?.close();

@@ -1,10 +1,13 @@
 // Files kept across a reload, in Debian's headless Chromium: the files opened on the
 // page are listed again after a reload, in the program's folder, playable as the
-// native harness plays them; one removed stays removed; and leaving the page in the
-// middle of a test asks first, at the menu not.
+// native harness plays them; one removed stays removed; without storage the page says
+// once that they last as long as the page, and plays them all the same; and leaving
+// the page in the middle of a test asks first, at the menu not.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { canvasDifferences, launchBrowser, openPage, runHeadless, serveSite, snapshotPair } from "./support.mjs";
+import {
+  canvasDifferences, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
+} from "./support.mjs";
 
 const kDeadlineMs = 30000;
 // 地球は丸い。,1 and 太陽は西から昇る。,2 in Shift-JIS, by hand, CR LF.
@@ -98,6 +101,59 @@ describe("files kept in the browser", () => {
     await reload(page);
     assert.deepEqual(await listed(page), ["AGAIN.QST"]);
     assert.deepEqual(Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/AGAIN.QST")])), kTwoQuestions);
+  });
+});
+
+describe("without storage in the browser", () => {
+  const kNotice = "このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。";
+  for (const [how, breakStorage] of [
+    ["IndexedDB refuses at once", () => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException("refused", "InvalidStateError");
+      };
+    }],
+    ["IndexedDB fails to open", () => {
+      IDBFactory.prototype.open = function () {
+        const opening = {};
+        setTimeout(() => opening.onerror?.(new Event("error")), 0);
+        return opening;
+      };
+    }],
+    ["no IndexedDB", () => {
+      Object.defineProperty(window, "indexedDB", { get: () => undefined });
+    }],
+  ]) {
+    test(`${how}: said once, and opened files still play`, async () => {
+      const device = await launchDevice({});
+      try {
+        await device.context.addInitScript(breakStorage);
+        const page = await device.context.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(error.message));
+        await page.goto(site.url);
+        await openAtMenu(page, []);
+        for (const [at, name] of ["A.QST", "B.QST"].entries()) {
+          await page.setInputFiles("#file-picker", { name, mimeType: "application/octet-stream", buffer: kTwoQuestions });
+          await waitFor(page, (read) => tfquiz.linesRead === read && tfquiz.wait === "menu", at + 1);
+        }
+        await waitFor(page, () => tfquiz.storage === "none");
+        const notices = await page.$$eval("p", (all) => all.map((p) => p.textContent));
+        assert.equal(notices.filter((text) => text.startsWith(kNotice)).length, 1, "said once");
+        assert.deepEqual(await listed(page), ["A.QST", "B.QST"]);
+        assert.deepEqual(await page.evaluate(() => tfquiz.kept), []);
+        await page.keyboard.press("1");
+        await waitFor(page, () => tfquiz.wait === "question");
+        assert.deepEqual(errors, []);
+      } finally {
+        await device.close();
+      }
+    });
+  }
+
+  test("with storage nothing is said", async () => {
+    const page = await openPage(browser.context, site.url);
+    await openAtMenu(page, [["SAID.QST", kOneQuestion, "SAID.QST"]]);
+    assert.equal(await page.$("#storage-notice"), null);
   });
 });
 

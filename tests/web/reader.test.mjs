@@ -73,9 +73,9 @@ describe("the screen's text for screen readers", () => {
     await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
     await page.setInputFiles("#file-picker", { name: "A.QST", mimeType: "application/octet-stream", buffer: Buffer.from("a,1\r\n") });
     await page.waitForFunction(() => tfquiz.linesRead === 1 && tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
-    // The program's text field, the file picker, the page's buttons, each opened file
-    // with its ✕, the help.
-    const expected = ["#keys", "#file-picker", "#fullscreen", "#mute", "#touch-toggle", "#english-toggle",
+    // The program's text field, the file picker, the share button, the page's other
+    // buttons, each opened file with its ✕, the help.
+    const expected = ["#keys", "#file-picker", "#share", "#fullscreen", "#mute", "#touch-toggle", "#english-toggle",
       '#opened button[data-name="A.QST"]', '#opened button[data-remove="A.QST"]', "#help summary"];
     const reached = [];
     for (const selector of expected) {

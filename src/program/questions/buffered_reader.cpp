@@ -62,6 +62,7 @@ bool BufferedReader::Refill() {
     dataEnded_ = true;
   }
   end_ = start + dataBytes;
+  dataRead_ += dataBytes;
   return dataBytes != 0;
 }
 

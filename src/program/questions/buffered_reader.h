@@ -45,6 +45,8 @@ class BufferedReader {
     return *position_;
   }
   bool AtEnd() { return Peek() == kEndOfData; }
+  // How many bytes of the data have been taken: the offset in the file of the next.
+  size_t taken() const { return dataRead_ - static_cast<size_t>(end_ - position_); }
   // Takes the byte that Peek has just shown.
   void Skip() { ++position_; }
 
@@ -81,6 +83,7 @@ class BufferedReader {
   const uint8_t* position_ = nullptr;
   const uint8_t* end_ = nullptr;
   bool dataEnded_ = false;  // end of the file seen, or a 0x1A found
+  size_t dataRead_ = 0;     // the data's bytes read into the buffer so far
   bool textOpen_ = false;
   size_t textStart_ = 0;
   size_t writeEnd_ = 0;  // the end of the text being read; never behind position_

@@ -86,7 +86,8 @@ void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
     }
     if (input.AtEnd()) break;
     ++questionNumber;
-    if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kText);
+    if (observer != nullptr)
+      observer->OnFieldStart(questionNumber, FieldKind::kText, input.taken());
     ReadText text{questionNumber, {}};
     const TextFieldInfo textInfo = ReadTextField(input, text.span);
     texts.push_back(text);  // room reserved before the load
@@ -96,7 +97,8 @@ void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
       --questionNumber;
       break;
     }
-    if (observer != nullptr) observer->OnFieldStart(questionNumber, FieldKind::kAnswer);
+    if (observer != nullptr)
+      observer->OnFieldStart(questionNumber, FieldKind::kAnswer, input.taken());
     bank.answers[questionNumber] = ReadAnswerField(input, questionNumber, observer);
   }
   count = static_cast<int16_t>(questionNumber);

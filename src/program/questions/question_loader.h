@@ -44,10 +44,12 @@ struct AnswerFieldInfo {
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
-  // A field of question questionNumber is about to be read.
-  virtual void OnFieldStart(int questionNumber, FieldKind kind) {
+  // A field of question questionNumber is about to be read from the byte at
+  // byteOffset of the file (spaces in front of it included).
+  virtual void OnFieldStart(int questionNumber, FieldKind kind, size_t byteOffset) {
     (void)questionNumber;
     (void)kind;
+    (void)byteOffset;
   }
   // The text field of the question is read (in bank.texts once the load ends).
   virtual void OnTextField(int questionNumber, const TextFieldInfo& info) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -425,8 +426,9 @@ TEST(LoaderTest, RunningOutOfMemoryIsOutOfStringSpace) {
 
 class RecordingObserver : public LoadObserver {
  public:
-  void OnFieldStart(int questionNumber, FieldKind kind) override {
-    log += (kind == FieldKind::kText ? "T" : "A") + std::to_string(questionNumber) + " ";
+  void OnFieldStart(int questionNumber, FieldKind kind, size_t byteOffset) override {
+    log += (kind == FieldKind::kText ? "T" : "A") + std::to_string(questionNumber) + "@" +
+           std::to_string(byteOffset) + " ";
   }
   void OnTextField(int questionNumber, const TextFieldInfo& info) override {
     log += "text" + std::to_string(questionNumber) + (info.quoted ? "q" : "p") +
@@ -448,8 +450,35 @@ TEST(LoaderObserverTest, HearsEveryField) {
   LoadQuestionsFrom(source, *bank, count, observer);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(observer.log,
-            "T1 text1q0 A1 answer1[1]1 T2 text2p0 A2 answer2[\x82\x51]2 T3 text3p1 A3 "
-            "answer3[tail]4 ");
+            "T1@0 text1q0 A1@4 answer1[1]1 T2@7 text2p0 A2@9 answer2[\x82\x51]2 T3@12 text3p1 "
+            "A3@15 answer3[tail]4 ");
+}
+
+// Where each field begins, in bytes of the file, however the file comes in pieces and
+// however far the texts kept in the buffer are from where the reading is.
+TEST(LoaderObserverTest, HearsWhereEachFieldBegins) {
+  std::string file;
+  std::string expected;
+  for (int number = 1; number <= 900; ++number) {
+    expected += "T" + std::to_string(number) + "@" + std::to_string(file.size()) + " ";
+    file += "  " + std::string(static_cast<size_t>(number % 7) * 60, 'q') + ",";
+    expected += "A" + std::to_string(number) + "@" + std::to_string(file.size()) + " ";
+    file += number % 3 == 0 ? " 1 \r\n" : "2\r\n";
+  }
+  for (const size_t chunkBytes : {size_t{SIZE_MAX}, size_t{7}, size_t{4096}}) {
+    MemorySource source(file, chunkBytes);
+    auto bank = std::make_unique<QuestionBank>();
+    int16_t count = 0;
+    RecordingObserver observer;
+    LoadQuestionsFrom(source, *bank, count, observer);
+    ASSERT_EQ(count, 900);
+    std::string starts;
+    std::istringstream words(observer.log);
+    for (std::string word; words >> word;) {
+      if (word.find('@') != std::string::npos) starts += word + " ";
+    }
+    EXPECT_EQ(starts, expected) << "in pieces of " << chunkBytes;
+  }
 }
 
 TEST(LoaderObserverTest, KeepsOnlyTheStartOfALongAnswer) {
