@@ -9,6 +9,7 @@
 
 #include "machine/run_time_error.h"
 #include "program/questions/buffered_reader.h"
+#include "program/questions/older_blocks.h"
 #include "program/questions/question_fields.h"
 
 namespace tfquiz {
@@ -19,70 +20,6 @@ namespace {
 struct ReadText {
   int number = 0;
   TextSpan span;
-};
-
-// The blocks of earlier loads, each handed on to the spares (for this load to read
-// into) once this load has read anew every entry that views it. Entries it does not
-// reach keep their texts, and with them the blocks those view.
-class OlderBlocks {
- public:
-  // Takes stock of the bank's blocks before the load adds any.
-  explicit OlderBlocks(QuestionBank& bank) : bank_(bank) {
-    std::vector<TextBlock>& blocks = bank.textBlocks;
-    std::vector<size_t> byAddress(blocks.size());
-    for (size_t index = 0; index < blocks.size(); ++index) byAddress[index] = index;
-    std::sort(byAddress.begin(), byAddress.end(), [&](size_t left, size_t right) {
-      return AddressOf(blocks[left]) < AddressOf(blocks[right]);
-    });
-    std::vector<int> lastViewer(blocks.size(), 0);
-    for (int number = 0; number <= kMaxQuestions; ++number) {
-      const QuestionText& text = bank.texts[number];
-      if (text.ownsBytes() || text.empty()) continue;
-      const auto at = reinterpret_cast<uintptr_t>(text.view().data());
-      const auto after = std::upper_bound(
-          byAddress.begin(), byAddress.end(), at,
-          [&](uintptr_t address, size_t index) { return address < AddressOf(blocks[index]); });
-      if (after == byAddress.begin()) continue;
-      const size_t index = *(after - 1);
-      if (at - AddressOf(blocks[index]) >= blocks[index].size) continue;
-      // Entry 0 is no question: no load reaches it.
-      lastViewer[index] = number == 0 ? kMaxQuestions + 1 : number;
-    }
-    // Room for every block to become spare, and for the two the end of the load may add.
-    bank.spareBlocks.reserve(bank.spareBlocks.size() + blocks.size() + 2);
-    order_.reserve(blocks.size());
-    for (size_t index = 0; index < blocks.size(); ++index) {
-      order_.push_back({lastViewer[index], index});
-    }
-    std::sort(order_.begin(), order_.end(), [](const Release& left, const Release& right) {
-      return left.lastViewer < right.lastViewer;
-    });
-    Reached(0);  // the blocks no text views
-  }
-
-  // Entries 1 to number are read anew.
-  void Reached(int number) noexcept {
-    for (; next_ < order_.size() && order_[next_].lastViewer <= number; ++next_) {
-      TextBlock& block = bank_.textBlocks[order_[next_].index];
-      // (A block whose bytes went with a load that failed to start holds nothing.)
-      if (block.bytes != nullptr) bank_.spareBlocks.push_back(std::move(block));  // room reserved
-      block = TextBlock();
-    }
-  }
-
- private:
-  static uintptr_t AddressOf(const TextBlock& block) {
-    return reinterpret_cast<uintptr_t>(block.bytes.get());
-  }
-
-  struct Release {
-    int lastViewer = 0;  // the highest entry viewing the block; 0 for none
-    size_t index = 0;    // in the bank's blocks
-  };
-
-  QuestionBank& bank_;
-  std::vector<Release> order_;
-  size_t next_ = 0;
 };
 
 // How many spares a load leaves for the next: the first blocks of a load again, read
@@ -107,7 +44,7 @@ void FitToTexts(TextBlock& block, std::vector<TextBlock>& spares) noexcept {
 
 // The entries read take their texts, however the load ended; the blocks no text views
 // leave the bank's list. Throws nothing, so it may run while an error is on its way.
-void StoreTexts(const BufferedReader& input, const std::vector<ReadText>& texts,
+void StoreTexts(const BufferedReader& input, const std::vector<ReadText>& texts, OlderBlocks& older,
                 QuestionBank& bank) noexcept {
   std::vector<TextBlock>& blocks = bank.textBlocks;
   std::vector<TextBlock>& spares = bank.spareBlocks;
@@ -129,6 +66,7 @@ void StoreTexts(const BufferedReader& input, const std::vector<ReadText>& texts,
                   text.span.size);
     bank.texts[text.number].View(view);
   }
+  older.CopyOutSparseBlocks(texts.empty() ? 0 : texts.back().number);
   std::erase_if(blocks, [](const TextBlock& block) { return block.size == 0; });
   if (spares.size() > kKeptSpareBlocks) {
     spares.erase(spares.begin(), spares.end() - static_cast<std::ptrdiff_t>(kKeptSpareBlocks));
@@ -173,10 +111,10 @@ void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* obser
   try {
     ReadFields(input, bank, count, texts, older, observer);
   } catch (...) {
-    StoreTexts(input, texts, bank);
+    StoreTexts(input, texts, older, bank);
     throw;
   }
-  StoreTexts(input, texts, bank);
+  StoreTexts(input, texts, older, bank);
 }
 
 void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer,

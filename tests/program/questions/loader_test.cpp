@@ -479,6 +479,32 @@ TEST(LoaderMemoryTest, ALoadAgainHoldsLittleMoreThanTheFile) {
   }
 }
 
+TEST(LoaderMemoryTest, LoadsOfEverFewerQuestionsLeaveNoBlocksBehind) {
+  // Each load leaves the entries past its last to the one before, and so part of a
+  // block that the one before read: those parts must not pile up.
+  constexpr size_t kBlockBytes = 4096;
+  const auto text = [](int load, int number) {
+    return std::string(90, static_cast<char>('a' + load % 26)) + std::to_string(number);
+  };
+  const auto file = [&](int load) {
+    std::string bytes;
+    for (int number = 1; number <= load; ++number) bytes += text(load, number) + ",1\r\n";
+    return bytes;
+  };
+  auto bank = std::make_unique<QuestionBank>();
+  int16_t count = 0;
+  const std::string largest = file(400);
+  for (int load = 400; load >= 1; --load) {
+    MemorySource source(file(load), SIZE_MAX, file(load).size());
+    LoadQuestionsInBlocksOf(kBlockBytes, source, *bank, count);
+    ASSERT_EQ(count, load);
+  }
+  for (int number = 1; number <= 400; ++number) {
+    ASSERT_EQ(bank->texts[number], text(number, number)) << "text " << number;
+  }
+  EXPECT_LE(MeasuringSource::HeldBytes(*bank), largest.size() * 3 / 2);
+}
+
 TEST(LoaderTest, NothingBehindCtrlZIsRead) {
   // The source fails if it is asked for anything after the chunk holding the 0x1A.
   FailingAfterSource source("a,1\r\n\x1A", 1, error::kDeviceIoError);
