@@ -35,8 +35,9 @@ class BufferedReader {
   // The least room a read is given; the last block of a file of known size gets just
   // this beyond the file's end.
   static constexpr size_t kLeastReadRoom = 4096;
-  // A load holds at most this much more than its texts and the older texts it has not
-  // yet read anew, and moves a text at most once per block.
+  // Memory is taken this much at a time: small against the largest file, so that a load
+  // again holds little more than its texts and the older ones it has not yet read anew,
+  // large against the longest text, which is moved at most once per block.
   static constexpr size_t kDefaultBlockBytes = 1 << 20;
 
   // Appends the blocks it reads into to blocks, the one being filled last; takes them
