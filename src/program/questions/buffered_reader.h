@@ -76,6 +76,7 @@ class BufferedReader {
 
   // Where in blocks the reader's first block stands.
   size_t firstBlock() const { return firstBlock_; }
+  size_t blockBytes() const { return blockBytes_; }
 
  private:
   // Reads the next piece once the buffer is used up; false at the end of the data.

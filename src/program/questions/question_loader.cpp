@@ -68,6 +68,9 @@ void StoreTexts(const BufferedReader& input, const std::vector<ReadText>& texts,
   }
   older.CopyOutSparseBlocks(texts.empty() ? 0 : texts.back().number);
   std::erase_if(blocks, [](const TextBlock& block) { return block.size == 0; });
+  // (Only blocks smaller than the longest text are ever made larger than a block.)
+  std::erase_if(spares,
+                [&](const TextBlock& block) { return block.capacity > input.blockBytes(); });
   if (spares.size() > kKeptSpareBlocks) {
     spares.erase(spares.begin(), spares.end() - static_cast<std::ptrdiff_t>(kKeptSpareBlocks));
   }

@@ -439,23 +439,27 @@ TEST(LoaderMemoryTest, ALoadAgainHoldsLittleMoreThanTheFile) {
   // that view them are read anew, and its texts that are not stay whole.
   constexpr size_t kBlockBytes = 4096;
   std::string file;
+  std::string half;  // the first 200 questions
   for (int number = 1; number <= 400; ++number) {
     file +=
         std::string(90, static_cast<char>('a' + number % 26)) + std::to_string(number) + ",1\r\n";
+    if (number == 200) half = file;
   }
-  const std::string half = file.substr(0, file.size() / 2);
   struct Case {
     const char* name;
     std::string before;  // loaded after the file, before the load measured
+    int16_t beforeError;
     size_t chunkBytes;
     bool sizeKnown;
   };
   const std::vector<Case> cases = {
-      {"the same file, its size known", "", SIZE_MAX, true},
-      {"the same file, its size not known", "", SIZE_MAX, false},
-      {"the same file in reads of 7 bytes", "", 7, false},
-      {"after a file of half its questions", half, SIZE_MAX, true},
-      {"after a load that failed halfway", half + "   ", SIZE_MAX, true},
+      {"the same file, its size known", "", 0, SIZE_MAX, true},
+      {"the same file, its size not known", "", 0, SIZE_MAX, false},
+      {"the same file in reads of 7 bytes", "", 0, 7, false},
+      {"after a file of half its questions", half, 0, SIZE_MAX, true},
+      {"after a load that failed halfway", half + "   ", error::kInputPastEnd, SIZE_MAX, true},
+      {"after a load that failed at its first text", std::string(40000, 'x'),
+       error::kIllegalFunctionCall, SIZE_MAX, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,10 +469,13 @@ TEST(LoaderMemoryTest, ALoadAgainHoldsLittleMoreThanTheFile) {
     LoadQuestionsInBlocksOf(kBlockBytes, first, *bank, count);
     if (!c.before.empty()) {
       MemorySource before(c.before, SIZE_MAX, c.before.size());
+      int16_t raised = 0;
       try {
         LoadQuestionsInBlocksOf(kBlockBytes, before, *bank, count);
-      } catch (const RunTimeError&) {
+      } catch (const RunTimeError& failure) {
+        raised = failure.number();
       }
+      EXPECT_EQ(raised, c.beforeError);
     }
     MeasuringSource again(file, c.chunkBytes, c.sizeKnown ? file.size() : 0, *bank);
     LoadQuestionsInBlocksOf(kBlockBytes, again, *bank, count);
