@@ -3,8 +3,9 @@
 // file in one go and find its line ends with memchr. Goals: the load takes at most 1.2
 // times the scan it is paired with, and its peak memory stays within 1.5 times the
 // file size. BM_LoadPairedWithScan times a load and a scan in every round, for their
-// ratio. A load again keeps the texts of the last one until it ends (a failed load
-// leaves them in the entries it did not reach), so its peak is reported apart.
+// ratio. A load again must keep each text of the last one until it has read that
+// entry anew (a failed load leaves them in the entries it did not reach): its peak,
+// reported apart, is held within the same 1.5 times.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

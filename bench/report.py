@@ -296,6 +296,9 @@ def main():
     bank_bytes = 1000 * (32000 + 4)  # the loader benchmark's file: text, comma, digit, CR LF
     table.add("peak memory of that load (loader alone, fresh process) vs the file size",
               None if peak_share is None else peak_share * bank_bytes, bank_bytes, "B")
+    again_share = counter(loader, "BM_LoadLargestFile", "second_load_peak_rss_over_file")
+    table.add("peak memory of loading it again over the first (fresh process) vs the file size",
+              None if again_share is None else again_share * bank_bytes, bank_bytes, "B")
     claimed |= {("question_loader_bench", n)
                 for n in ("BM_LoadLargestFile", "BM_ScanLineEnds", paired)}
     whole_program_memory(binary, table)

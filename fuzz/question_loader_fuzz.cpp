@@ -44,11 +44,17 @@ struct Outcome {
   int16_t count = -1;
 };
 
-Outcome Load(std::string_view bytes, size_t chunkBytes, size_t sizeHint, QuestionBank& bank) {
+// blockBytes: the loader's blocks, 0 for the program's.
+Outcome Load(std::string_view bytes, size_t chunkBytes, size_t sizeHint, QuestionBank& bank,
+             size_t blockBytes = 0) {
   ChunkedSource source(bytes, chunkBytes, sizeHint);
   Outcome outcome;
   try {
-    tfquiz::LoadQuestionsFrom(source, bank, outcome.count);
+    if (blockBytes != 0) {
+      tfquiz::LoadQuestionsInBlocksOf(blockBytes, source, bank, outcome.count);
+    } else {
+      tfquiz::LoadQuestionsFrom(source, bank, outcome.count);
+    }
   } catch (const tfquiz::RunTimeError& failure) {
     outcome.error = failure.number();
   }
@@ -64,9 +70,12 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto whole = std::make_unique<QuestionBank>();
   static auto chunked = std::make_unique<QuestionBank>();
+  static auto blocked = std::make_unique<QuestionBank>();
   if (size == 0) return 0;
-  // The first byte chooses the size of the reads of the second load.
+  // The first byte chooses the size of the reads of the second load, and of the blocks
+  // of the third, which are read into again where the earlier load's texts are read anew.
   const size_t chunkBytes = data[0] % 7 + 1;
+  const size_t blockBytes = 8 + data[0] / 7 * 4;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // Both banks hold what an earlier load left, which the entries a load does not reach
@@ -80,16 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   *whole = QuestionBank();
   *chunked = QuestionBank();
+  *blocked = QuestionBank();
   Load(earlierFile, SIZE_MAX, 0, *whole);
   Load(earlierFile, SIZE_MAX, 0, *chunked);
-  // One in one piece with its size known, the other cut into small reads.
+  Load(earlierFile, SIZE_MAX, 0, *blocked, blockBytes);
+  // One in one piece with its size known, one cut into small reads, one in small blocks.
   const Outcome first = Load(bytes, SIZE_MAX, bytes.size(), *whole);
   const Outcome second = Load(bytes, chunkBytes, 0, *chunked);
+  const Outcome third = Load(bytes, chunkBytes, 0, *blocked, blockBytes);
   Require(first.error == second.error && first.count == second.count);
+  Require(first.error == third.error && first.count == third.count);
   if (first.error == 0) Require(first.count >= 0 && first.count <= tfquiz::kMaxQuestions);
   for (int number = 1; number <= tfquiz::kMaxQuestions; ++number) {
     Require(whole->texts[number] == chunked->texts[number]);
     Require(whole->answers[number] == chunked->answers[number]);
+    Require(whole->texts[number] == blocked->texts[number]);
+    Require(whole->answers[number] == blocked->answers[number]);
     Require(whole->texts[number].size() <= 32767);
   }
 

@@ -1,7 +1,7 @@
 // What a run loads at start: no font when the glyphs baked into it will do, SDL and
 // X11 only with the window or the sound, from the
 // window module beside the program; without the module a window asked for is a host
-// fault in one line.
+// fault in one line. The code page module only for a text that needs it.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,26 @@ TEST(StartUpEndToEnd, AHeadlessRunLoadsNeitherSdlNorX11) {
   ASSERT_NE(run.err.find("libc.so"), std::string::npos) << run.err;
   for (const char* library : {"tfquiz-sdl", "libSDL2", "libX11"}) {
     EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded";
+  }
+}
+
+TEST(StartUpEndToEnd, TheCodePageModuleIsLoadedForATextThatNeedsItOnly) {
+  // glibc's iconv loads its CP932 module at the first conversion: not for the
+  // environment, the arguments and the paths of a start, all ASCII here, but for the
+  // menu's kanji in a dump.
+  struct Case {
+    const char* script;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"", false}, Case{"screen\n", true}}) {
+    SCOPED_TRACE(c.script);
+    TemporaryDirectory directory;
+    directory.Write("script", c.script);
+    ProgramRun run = RunTfquiz({"--script=script", "/D", "TF.QST"}, directory.path(),
+                               {"LD_DEBUG=files", "TFQUIZ_TEST_VARIABLE=ascii"});
+    EXPECT_EQ(run.status, 3);
+    ASSERT_NE(run.err.find("libc.so"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("CP932") != std::string::npos, c.loaded) << run.err;
   }
 }
 

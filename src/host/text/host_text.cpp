@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -62,6 +63,15 @@ class Converter {
   iconv_t descriptor_;
 };
 
+// A text of bytes below 0x80 is the same in both (CP932's are ASCII, 0x5C and 0x7E
+// included): it is taken as it stands, so that iconv, whose code page module costs a
+// tenth of a millisecond to load, is opened only for a text that needs it, and never
+// for the environment, the arguments and the paths of an ordinary start.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 Converter& ToShiftJis() {
   thread_local Converter converter(kShiftJisCodePage, kUtf8);
   return converter;
@@ -75,20 +85,24 @@ Converter& FromShiftJis() {
 }  // namespace
 
 std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   return ToShiftJis().Convert(utf8, Converter::OnInvalid::kFail, "");
 }
 
 std::string Utf8ToShiftJisLossy(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   // Skipping byte by byte drops a whole unconvertible character, since its remaining
   // bytes are UTF-8 continuation bytes that cannot start a character either.
   return *ToShiftJis().Convert(utf8, Converter::OnInvalid::kSkipByte, "");
 }
 
 std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) {
+  if (IsAscii(shiftJis)) return std::string(shiftJis);
   return FromShiftJis().Convert(shiftJis, Converter::OnInvalid::kFail, "");
 }
 
 std::string ShiftJisToUtf8Lossy(std::string_view shiftJis, std::string_view replacement) {
+  if (IsAscii(shiftJis)) return std::string(shiftJis);
   return *FromShiftJis().Convert(shiftJis, Converter::OnInvalid::kSkipByte, replacement);
 }
 

@@ -13,10 +13,10 @@ namespace tfquiz {
 
 inline constexpr int kMaxQuestions = 1000;
 
-// The bytes one load read, which its texts view.
+// A piece of the memory that loads read into; texts view the bytes kept in it.
 struct TextBlock {
   std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;      // the bytes up to the end of the last text
+  size_t size = 0;      // the bytes up to the end of the last text kept
   size_t capacity = 0;  // the bytes allocated
 };
 
@@ -24,12 +24,12 @@ struct QuestionBank {
   std::array<QuestionText, kMaxQuestions + 1> texts;  // [1..1000], Shift-JIS
   std::array<int16_t, kMaxQuestions + 1> answers{};   // [1..1000]: 1 = ○, 2 = ×, else as read
   int16_t count = 0;
-  // The blocks that texts view, the newest last (one, unless memory ran out while the
-  // texts of an older one were copied out of it).
+  // The blocks that texts view. A load hands a block on to the spares as soon as it has
+  // read anew every entry that views it, and reads on into it.
   std::vector<TextBlock> textBlocks;
-  // The block of a load before, no longer viewed: the next load reads into it, so that
+  // Blocks no text views, a few of them kept for the next load to read into, so that
   // reading a file again finds its memory already mapped.
-  TextBlock spareBlock;
+  std::vector<TextBlock> spareBlocks;
 };
 
 struct ScoreCounters {

@@ -9,6 +9,7 @@
 
 #include "machine/run_time_error.h"
 #include "program/questions/buffered_reader.h"
+#include "program/questions/older_blocks.h"
 #include "program/questions/question_fields.h"
 
 namespace tfquiz {
@@ -21,62 +22,62 @@ struct ReadText {
   TextSpan span;
 };
 
-bool Views(const TextBlock& block, const QuestionText& text) {
-  const auto begin = reinterpret_cast<uintptr_t>(block.bytes.get());
-  const auto at = reinterpret_cast<uintptr_t>(text.view().data());
-  return !text.ownsBytes() && !text.empty() && at >= begin && at < begin + block.size;
-}
-
-// Gives back the blocks of earlier loads; a text still viewing one (an entry this load
-// did not reach) is copied out of it first, unless memory for that runs out.
-void ReleaseEarlierBlocks(QuestionBank& bank) {
-  std::vector<TextBlock>& blocks = bank.textBlocks;
-  for (size_t index = 0; index + 1 < blocks.size();) {
-    try {
-      for (QuestionText& text : bank.texts) {
-        if (Views(blocks[index], text)) text.KeepOwnCopy();
-      }
-      bank.spareBlock = std::move(blocks[index]);  // for the next load to read into
-      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
-    } catch (const std::bad_alloc&) {
-      ++index;
-    }
-  }
-}
+// How many spares a load leaves for the next: the first blocks of a load again, read
+// before any older block is free.
+constexpr size_t kKeptSpareBlocks = 2;
 
 // A block far larger than its texts (read without the file's size known, or around
-// long answers) is given back for one that fits, unless memory for that runs out.
-void FitToTexts(TextBlock& block) noexcept {
+// long answers) is exchanged for one that fits, unless memory for that runs out; the
+// larger becomes spare.
+void FitToTexts(TextBlock& block, std::vector<TextBlock>& spares) noexcept {
   if (block.capacity <= 2 * block.size + BufferedReader::kLeastReadRoom) return;
   try {
-    std::unique_ptr<uint8_t[]> fitted(new uint8_t[block.size]);
-    std::copy_n(block.bytes.get(), block.size, fitted.get());
-    block.bytes = std::move(fitted);
-    block.capacity = block.size;
+    TextBlock fitted;
+    fitted.bytes.reset(new uint8_t[block.size]);
+    std::copy_n(block.bytes.get(), block.size, fitted.bytes.get());
+    fitted.size = fitted.capacity = block.size;
+    std::swap(block, fitted);
+    if (spares.size() < spares.capacity()) spares.push_back(std::move(fitted));
   } catch (const std::bad_alloc&) {
   }
 }
 
-// The entries read take their texts, however the load ended: the buffer becomes the
-// bank's newest block. Throws nothing, so it may run while an error is on its way.
-void StoreTexts(BufferedReader& input, const std::vector<ReadText>& texts, QuestionBank& bank) {
-  TextBlock block;
-  input.TakeBuffer(block);
-  FitToTexts(block);
-  const char* const bytes = reinterpret_cast<const char*>(block.bytes.get());
+// The entries read take their texts, however the load ended; the blocks no text views
+// leave the bank's list. Throws nothing, so it may run while an error is on its way.
+void StoreTexts(const BufferedReader& input, const std::vector<ReadText>& texts, OlderBlocks& older,
+                QuestionBank& bank) noexcept {
+  std::vector<TextBlock>& blocks = bank.textBlocks;
+  std::vector<TextBlock>& spares = bank.spareBlocks;
+  if (blocks.back().size == 0) {
+    // Nothing kept in the block being filled: the texts in it are empty.
+    if (spares.size() < spares.capacity()) spares.push_back(std::move(blocks.back()));
+    blocks.back() = TextBlock();
+  } else {
+    FitToTexts(blocks.back(), spares);
+  }
   for (const ReadText& text : texts) {
     // An empty text views no block, so that it never points into one given back.
-    const std::string_view view = text.span.size == 0
-                                      ? std::string_view()
-                                      : std::string_view(bytes + text.span.offset, text.span.size);
+    const std::string_view view =
+        text.span.size == 0
+            ? std::string_view()
+            : std::string_view(
+                  reinterpret_cast<const char*>(
+                      blocks[input.firstBlock() + text.span.block].bytes.get() + text.span.offset),
+                  text.span.size);
     bank.texts[text.number].View(view);
   }
-  bank.textBlocks.push_back(std::move(block));  // room reserved before the load
-  ReleaseEarlierBlocks(bank);
+  older.CopyOutSparseBlocks(texts.empty() ? 0 : texts.back().number);
+  std::erase_if(blocks, [](const TextBlock& block) { return block.size == 0; });
+  // (Only blocks smaller than the longest text are ever made larger than a block.)
+  std::erase_if(spares,
+                [&](const TextBlock& block) { return block.capacity > input.blockBytes(); });
+  if (spares.size() > kKeptSpareBlocks) {
+    spares.erase(spares.begin(), spares.end() - static_cast<std::ptrdiff_t>(kKeptSpareBlocks));
+  }
 }
 
 void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
-                std::vector<ReadText>& texts, LoadObserver* observer) {
+                std::vector<ReadText>& texts, OlderBlocks& older, LoadObserver* observer) {
   int questionNumber = 0;
   for (;;) {
     if (questionNumber == kMaxQuestions) {
@@ -91,6 +92,7 @@ void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
     ReadText text{questionNumber, {}};
     const TextFieldInfo textInfo = ReadTextField(input, text.span);
     texts.push_back(text);  // room reserved before the load
+    older.Reached(questionNumber);
     if (observer != nullptr) observer->OnTextField(questionNumber, textInfo);
     if (input.AtEnd()) {
       // A text without an answer stays in its entry but is no question.
@@ -104,25 +106,26 @@ void ReadFields(BufferedReader& input, QuestionBank& bank, int16_t& count,
   count = static_cast<int16_t>(questionNumber);
 }
 
-void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer) {
+void Load(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer,
+          size_t blockBytes = BufferedReader::kDefaultBlockBytes) {
   // Everything that storing the texts needs is had before the first byte is read.
   std::vector<ReadText> texts;
   texts.reserve(kMaxQuestions + 1);
-  bank.textBlocks.reserve(bank.textBlocks.size() + 1);
-  BufferedReader input(file, bank.spareBlock);
+  OlderBlocks older(bank);
+  BufferedReader input(file, bank.textBlocks, bank.spareBlocks, blockBytes);
   try {
-    ReadFields(input, bank, count, texts, observer);
+    ReadFields(input, bank, count, texts, older, observer);
   } catch (...) {
-    StoreTexts(input, texts, bank);
+    StoreTexts(input, texts, older, bank);
     throw;
   }
-  StoreTexts(input, texts, bank);
+  StoreTexts(input, texts, older, bank);
 }
 
-void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count,
-                         LoadObserver* observer) {
+void LoadReportingMemory(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver* observer,
+                         size_t blockBytes = BufferedReader::kDefaultBlockBytes) {
   try {
-    Load(file, bank, count, observer);
+    Load(file, bank, count, observer, blockBytes);
   } catch (const std::bad_alloc&) {
     RaiseError(error::kOutOfStringSpace);
   }
@@ -147,6 +150,10 @@ void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count) {
 
 void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver& observer) {
   LoadReportingMemory(file, bank, count, &observer);
+}
+
+void LoadQuestionsInBlocksOf(size_t blockBytes, DosFile& file, QuestionBank& bank, int16_t& count) {
+  LoadReportingMemory(file, bank, count, nullptr, blockBytes);
 }
 
 }  // namespace tfquiz

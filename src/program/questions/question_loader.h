@@ -68,4 +68,8 @@ class LoadObserver {
 // LoadQuestionsFrom, telling observer about every field.
 void LoadQuestionsFrom(DosFile& file, QuestionBank& bank, int16_t& count, LoadObserver& observer);
 
+// LoadQuestionsFrom reading into blocks of blockBytes (the program's are 1 MiB): small
+// ones put the ends of blocks inside texts, for tests and fuzzing.
+void LoadQuestionsInBlocksOf(size_t blockBytes, DosFile& file, QuestionBank& bank, int16_t& count);
+
 }  // namespace tfquiz

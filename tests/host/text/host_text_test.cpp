@@ -39,6 +39,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"control bytes and NUL pass", std::string("\r\n\t\0", 4),
                                 std::string("\r\n\t\0", 4)}));
 
+TEST(HostText, AsciiConvertsAsIconvConvertsIt) {
+  // Bytes below 0x80 are ASCII in code page 932: alone they are taken as they stand,
+  // beside a kanji they go through iconv, and both must give the same.
+  const std::string kanjiUtf8 = "総";
+  const std::string kanjiShiftJis = "\x91\x8D";
+  for (int byte = 0; byte < 0x80; ++byte) {
+    SCOPED_TRACE(byte);
+    const std::string ascii(1, static_cast<char>(byte));
+    EXPECT_EQ(Utf8ToShiftJis(ascii), std::optional<std::string>(ascii));
+    EXPECT_EQ(ShiftJisToUtf8(ascii), std::optional<std::string>(ascii));
+    EXPECT_EQ(Utf8ToShiftJisLossy(ascii), ascii);
+    EXPECT_EQ(ShiftJisToUtf8Lossy(ascii), ascii);
+    EXPECT_EQ(Utf8ToShiftJis(kanjiUtf8 + ascii), std::optional<std::string>(kanjiShiftJis + ascii));
+    EXPECT_EQ(ShiftJisToUtf8(kanjiShiftJis + ascii), std::optional<std::string>(kanjiUtf8 + ascii));
+  }
+}
+
 TEST(HostText, LongTextsConvertWhole) {
   std::string utf8;
   std::string shiftJis;

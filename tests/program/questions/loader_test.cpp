@@ -55,8 +55,9 @@ enum class Earlier : uint8_t {
 };
 
 // A bank that an earlier load has filled, so that every entry a load must not touch
-// can be seen to keep its value.
-std::unique_ptr<QuestionBank> EarlierBank(Earlier earlier = Earlier::kAssigned) {
+// can be seen to keep its value; blockBytes: the loader's blocks (0 for the program's).
+std::unique_ptr<QuestionBank> EarlierBank(Earlier earlier = Earlier::kAssigned,
+                                          size_t blockBytes = 0) {
   auto bank = std::make_unique<QuestionBank>();
   if (earlier == Earlier::kLoaded) {
     std::string file;
@@ -64,7 +65,11 @@ std::unique_ptr<QuestionBank> EarlierBank(Earlier earlier = Earlier::kAssigned) 
       file += OldText(number) + "," + std::to_string(kOldAnswer) + "\r\n";
     }
     MemorySource source(file);
-    LoadQuestionsFrom(source, *bank, bank->count);
+    if (blockBytes != 0) {
+      LoadQuestionsInBlocksOf(blockBytes, source, *bank, bank->count);
+    } else {
+      LoadQuestionsFrom(source, *bank, bank->count);
+    }
   }
   for (int number = 1; number <= kMaxQuestions; ++number) {
     if (earlier == Earlier::kAssigned) bank->texts[number] = OldText(number);
@@ -255,11 +260,15 @@ struct LoadCaseWithChunk {
   // The file's size told ahead (so it is read into a buffer of that size) over a bank
   // whose texts an earlier load read.
   bool sizeKnownOverLoadedBank = false;
+  // Blocks this small (0 for the program's) over a bank loaded in them: the ends of
+  // blocks fall inside texts, and the load reads into the blocks of the earlier one.
+  size_t blockBytes = 0;
 };
 
 void PrintTo(const LoadCaseWithChunk& c, std::ostream* os) {
   *os << c.loadCase->name << " in reads of " << c.chunkBytes << " bytes"
       << (c.sizeKnownOverLoadedBank ? ", its size known, over a loaded bank" : "");
+  if (c.blockBytes != 0) *os << ", in blocks of " << c.blockBytes << " bytes over a loaded bank";
 }
 
 class LoaderTest : public ::testing::TestWithParam<LoadCaseWithChunk> {};
@@ -267,12 +276,18 @@ class LoaderTest : public ::testing::TestWithParam<LoadCaseWithChunk> {};
 TEST_P(LoaderTest, LoadsTheBytesAsTheMachineDoes) {
   const LoadCase& c = *GetParam().loadCase;
   const bool sizeKnown = GetParam().sizeKnownOverLoadedBank;
+  const size_t blockBytes = GetParam().blockBytes;
   MemorySource source(c.bytes, GetParam().chunkBytes, sizeKnown ? c.bytes.size() : 0);
-  auto bank = EarlierBank(sizeKnown ? Earlier::kLoaded : Earlier::kAssigned);
+  auto bank =
+      EarlierBank(sizeKnown || blockBytes != 0 ? Earlier::kLoaded : Earlier::kAssigned, blockBytes);
   int16_t count = kOldCount;
   int16_t raised = 0;
   try {
-    LoadQuestionsFrom(source, *bank, count);
+    if (blockBytes != 0) {
+      LoadQuestionsInBlocksOf(blockBytes, source, *bank, count);
+    } else {
+      LoadQuestionsFrom(source, *bank, count);
+    }
   } catch (const RunTimeError& failure) {
     raised = failure.number();
   }
@@ -288,6 +303,12 @@ TEST_P(LoaderTest, LoadsTheBytesAsTheMachineDoes) {
   EXPECT_EQ(bank->texts[next], c.dangling.value_or(OldText(next))) << "text " << next;
   EXPECT_EQ(bank->answers[next], kOldAnswer) << "answer " << next;
   EXPECT_EQ(bank->texts[next + 1], OldText(next + 1)) << "text " << next + 1;
+  for (int number = next + 2; number <= kMaxQuestions; ++number) {
+    if (bank->texts[number] != OldText(number)) {
+      ADD_FAILURE() << "text " << number << " is " << bank->texts[number];
+      break;
+    }
+  }
 }
 
 std::vector<LoadCaseWithChunk> AllCasesInChunks() {
@@ -296,6 +317,10 @@ std::vector<LoadCaseWithChunk> AllCasesInChunks() {
     // Chunks of 1 and 3 bytes put a buffer boundary at every place in a short fixture.
     for (const size_t chunk : {size_t{1}, size_t{3}, SIZE_MAX}) cases.push_back({&c, chunk});
     cases.push_back({&c, SIZE_MAX, true});
+    for (const size_t block : {size_t{16}, size_t{100}}) {
+      cases.push_back({&c, 3, false, block});
+      cases.push_back({&c, SIZE_MAX, false, block});
+    }
   }
   return cases;
 }
@@ -305,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
       const size_t chunk = testInfo.param.chunkBytes;
       return std::string(testInfo.param.loadCase->name) + "_in_" +
              (chunk == SIZE_MAX ? std::string("one_read") : std::to_string(chunk) + "_byte_reads") +
-             (testInfo.param.sizeKnownOverLoadedBank ? "_size_known_over_a_loaded_bank" : "");
+             (testInfo.param.sizeKnownOverLoadedBank ? "_size_known_over_a_loaded_bank" : "") +
+             (testInfo.param.blockBytes != 0
+                  ? "_in_blocks_of_" + std::to_string(testInfo.param.blockBytes)
+                  : std::string());
     });
 
 std::string Questions(int first, int last) {
@@ -378,6 +406,111 @@ TEST(LoaderTest, TextsOfEarlierLoadsOutliveTheBytesTheyWereReadInto) {
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(bank->texts[i + 1], expected[i]) << "text " << i + 1;
   }
+}
+
+// At every read, the bytes that the bank's blocks hold, spares included: all the
+// memory a load has taken for texts.
+class MeasuringSource : public MemorySource {
+ public:
+  MeasuringSource(std::string_view bytes, size_t chunkBytes, size_t sizeHint,
+                  const QuestionBank& bank)
+      : MemorySource(bytes, chunkBytes, sizeHint), bank_(bank) {}
+
+  size_t Read(uint8_t* buffer, size_t size) override {
+    mostHeld = std::max(mostHeld, HeldBytes(bank_));
+    return MemorySource::Read(buffer, size);
+  }
+
+  static size_t HeldBytes(const QuestionBank& bank) {
+    size_t held = 0;
+    for (const TextBlock& block : bank.textBlocks) held += block.capacity;
+    for (const TextBlock& block : bank.spareBlocks) held += block.capacity;
+    return held;
+  }
+
+  size_t mostHeld = 0;
+
+ private:
+  const QuestionBank& bank_;
+};
+
+TEST(LoaderMemoryTest, ALoadAgainHoldsLittleMoreThanTheFile) {
+  // Read in blocks far smaller than the file, as the program's are against the
+  // largest: the blocks of the earlier load are read into again as soon as the entries
+  // that view them are read anew, and its texts that are not stay whole.
+  constexpr size_t kBlockBytes = 4096;
+  std::string file;
+  std::string half;  // the first 200 questions
+  for (int number = 1; number <= 400; ++number) {
+    file +=
+        std::string(90, static_cast<char>('a' + number % 26)) + std::to_string(number) + ",1\r\n";
+    if (number == 200) half = file;
+  }
+  struct Case {
+    const char* name;
+    std::string before;  // loaded after the file, before the load measured
+    int16_t beforeError;
+    size_t chunkBytes;
+    bool sizeKnown;
+  };
+  const std::vector<Case> cases = {
+      {"the same file, its size known", "", 0, SIZE_MAX, true},
+      {"the same file, its size not known", "", 0, SIZE_MAX, false},
+      {"the same file in reads of 7 bytes", "", 0, 7, false},
+      {"after a file of half its questions", half, 0, SIZE_MAX, true},
+      {"after a load that failed halfway", half + "   ", error::kInputPastEnd, SIZE_MAX, true},
+      {"after a load that failed at its first text", std::string(40000, 'x'),
+       error::kIllegalFunctionCall, SIZE_MAX, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bank = std::make_unique<QuestionBank>();
+    int16_t count = 0;
+    MemorySource first(file);
+    LoadQuestionsInBlocksOf(kBlockBytes, first, *bank, count);
+    if (!c.before.empty()) {
+      MemorySource before(c.before, SIZE_MAX, c.before.size());
+      int16_t raised = 0;
+      try {
+        LoadQuestionsInBlocksOf(kBlockBytes, before, *bank, count);
+      } catch (const RunTimeError& failure) {
+        raised = failure.number();
+      }
+      EXPECT_EQ(raised, c.beforeError);
+    }
+    MeasuringSource again(file, c.chunkBytes, c.sizeKnown ? file.size() : 0, *bank);
+    LoadQuestionsInBlocksOf(kBlockBytes, again, *bank, count);
+    ASSERT_EQ(count, 400);
+    EXPECT_EQ(bank->texts[400], std::string(90, 'a' + 400 % 26) + "400");
+    EXPECT_LE(again.mostHeld, file.size() * 3 / 2);
+    EXPECT_LE(MeasuringSource::HeldBytes(*bank), file.size() * 3 / 2);
+  }
+}
+
+TEST(LoaderMemoryTest, LoadsOfEverFewerQuestionsLeaveNoBlocksBehind) {
+  // Each load leaves the entries past its last to the one before, and so part of a
+  // block that the one before read: those parts must not pile up.
+  constexpr size_t kBlockBytes = 4096;
+  const auto text = [](int load, int number) {
+    return std::string(90, static_cast<char>('a' + load % 26)) + std::to_string(number);
+  };
+  const auto file = [&](int load) {
+    std::string bytes;
+    for (int number = 1; number <= load; ++number) bytes += text(load, number) + ",1\r\n";
+    return bytes;
+  };
+  auto bank = std::make_unique<QuestionBank>();
+  int16_t count = 0;
+  const std::string largest = file(400);
+  for (int load = 400; load >= 1; --load) {
+    MemorySource source(file(load), SIZE_MAX, file(load).size());
+    LoadQuestionsInBlocksOf(kBlockBytes, source, *bank, count);
+    ASSERT_EQ(count, load);
+  }
+  for (int number = 1; number <= 400; ++number) {
+    ASSERT_EQ(bank->texts[number], text(number, number)) << "text " << number;
+  }
+  EXPECT_LE(MeasuringSource::HeldBytes(*bank), largest.size() * 3 / 2);
 }
 
 TEST(LoaderTest, NothingBehindCtrlZIsRead) {
