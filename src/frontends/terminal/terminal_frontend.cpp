@@ -78,13 +78,15 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
                              settings.graphics != TerminalGraphics::Cells,
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   TerminalAnswers answers;
-  if (queries.ambiguousWidth || queries.graphics) {
+  const bool probed = queries.ambiguousWidth || queries.graphics;
+  if (probed) {
     answers = ProbeTerminal(session, queries);
     if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
+    if (answers.sixelDisplayModeSet) session.FoundSixelDisplayMode(*answers.sixelDisplayModeSet);
   }
   host.Attach(session, ambiguousWide, answers.typed);
-  if ((queries.ambiguousWidth || queries.graphics) && !answers.primaryAttributes)
-    host.AnswersNothing();
+  // Unprobed, the host learns from the first frames whether answers come.
+  if (probed) host.AnswersStatusRequests(answers.statusReport);
   if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
     host.SixelPaintsEverything();
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
