@@ -1,5 +1,6 @@
 // The real program in real terminals that show images, on a virtual X display: xterm
-// as a VT340 (sixel) and, where it is installed, kitty. The program finds out by
+// as a VT340 (sixel) and, where they are installed, kitty and mlterm (sixel, which
+// paints the pixels an image leaves out in its background colour). The program finds out by
 // asking, and the terminal's window then shows the harness's snapshot pixel for pixel
 // (sixel colours to within their percent steps), apart from the cells around the
 // cursor, which blinks in the picture; shrunk to fit at the terminal's default size;
@@ -77,6 +78,9 @@ struct Terminal {
   std::vector<std::string> (*defaultSizeArgv)(const TemporaryDirectory& directory);
   const char* windowClass;
   int tolerance;  // in a colour channel
+  // The terminal's default window holds the whole picture in pixels (mlterm's 80 x 24
+  // cells of 10 x 19): it is shown whole, not shrunk.
+  bool wholeAtDefaultSize = false;
 };
 
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
@@ -350,6 +354,7 @@ TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
 
 // Started at the terminal's own size, smaller than one picture: the picture shrinks
 // to fit, follows the program, and is whole again once the window is large enough.
+// Where the default size holds the picture, it is whole from the start.
 TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
   // 富士山は日本一高い山である。,1
   directory_.Write("TF.QST",
@@ -360,6 +365,15 @@ TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
   ASSERT_EQ(headless.status, 3) << headless.err;
   defaultSize_ = true;
   Start();
+  if (GetParam().wholeAtDefaultSize) {
+    ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+    Key("1");
+    ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+    Key("ctrl+c");
+    EXPECT_EQ(ExitStatus(), 130);
+    ExpectModesAsFound();
+    return;
+  }
   ASSERT_EQ(WaitForShrunkPicture("menu.png", Cell{23, 77}), "");
   Key("1");
   ASSERT_EQ(WaitForShrunkPicture("question.png", Cell{13, 30}), "");
@@ -395,12 +409,24 @@ std::vector<std::string> KittyAtItsDefaultSize(const TemporaryDirectory& directo
   return {"kitty", "--config", WriteKittyConfiguration(directory, 640, 400).string()};
 }
 
+std::vector<std::string> Mlterm(const TemporaryDirectory& directory) {
+  WriteMltermConfiguration(directory, 12);
+  return {"mlterm", "-g", "110x32", "-e"};
+}
+
+// mlterm's own default: 80 x 24 cells of its 16-pixel font.
+std::vector<std::string> MltermAtItsDefaultSize(const TemporaryDirectory& directory) {
+  WriteMltermConfiguration(directory, 16);
+  return {"mlterm", "-e"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
         Terminal{"xterm_vt340", XtermVt340, XtermVt340AtItsDefaultSize, "xterm", 1},
-        Terminal{"kitty", Kitty, KittyAtItsDefaultSize, "kitty", 0}),
+        Terminal{"kitty", Kitty, KittyAtItsDefaultSize, "kitty", 0},
+        Terminal{"mlterm", Mlterm, MltermAtItsDefaultSize, "mlterm", 1, true}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace
