@@ -102,7 +102,9 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     }
   }
 
-  void Start() {
+  // setSixelDisplayMode: DECSDM set (CSI ? 80 h) before the program, as a sixel viewer
+  // that wants images at the top left leaves it.
+  void Start(bool setSixelDisplayMode = false) {
     // The terminal's sixel display mode (DECSDM) asked for with DECRQM before and after
     // the program: its answer, ESC [ ? 80 ; Ps $ y, is nine bytes.
     const std::string askDecsdm =
@@ -115,6 +117,7 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
                                    "trap : INT\n"
                                    "trap : TERM\n"
                                    "stty -g > stty.saved\n" +
+                                   (setSixelDisplayMode ? "printf '\\033[?80h'\n" : "") +
                                    askDecsdm + "decsdm.before\n" +
                                    "stty \"$(cat stty.saved)\"\n"
                                    // rows, columns, width and height in pixels
@@ -190,11 +193,12 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     return snapshot + ": " + last;
   }
 
-  // Sixel display mode as the terminal had it before the program (reset, in xterm).
-  void ExpectModesAsFound() {
+  // Sixel display mode as the terminal had it before the program (reset in xterm, unless
+  // the test set it).
+  void ExpectModesAsFound(const char* xtermBefore = "? 8 0 ; 2 $ y") {
     const std::string before = ReadFile(directory_.path() / "decsdm.before");
     if (std::string(GetParam().name) == "xterm_vt340") {
-      EXPECT_NE(before.find("? 8 0 ; 2 $ y"), std::string::npos) << "DECRQM answered: " << before;
+      EXPECT_NE(before.find(xtermBefore), std::string::npos) << "DECRQM answered: " << before;
     }
     EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
   }
@@ -350,6 +354,24 @@ TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
   kill(std::stoi(ReadFile(directory_.path() / "pid")), SIGTERM);
   EXPECT_EQ(ExitStatus(), 143);
   ExpectModesAsFound();
+}
+
+// Started with sixel display mode set: quitting from the menu leaves it set.
+TEST_P(TerminalPixels, ASetSixelDisplayModeIsLeftSet) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start(true);
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  const std::string before = ReadFile(directory_.path() / "decsdm.before");
+  if (before.find("? 8 0 ; 1 $ y") == std::string::npos) {
+    // kitty has no such mode: nothing to leave set.
+    EXPECT_NE(std::string(GetParam().name), "xterm_vt340") << "DECRQM answered: " << before;
+    GTEST_SKIP() << GetParam().name << " answered " << before;
+  }
+  Key("4");
+  EXPECT_EQ(ExitStatus(), 0);
+  ExpectModesAsFound("? 8 0 ; 1 $ y");
 }
 
 // Started at the terminal's own size, smaller than one picture: the picture shrinks
