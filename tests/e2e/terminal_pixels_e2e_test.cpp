@@ -22,6 +22,7 @@
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "frontends/terminal/picture_shrink.h"
+#include "frontends/terminal/pixel_picture.h"
 #include "support/run_program.h"
 
 namespace tfquiz::testing {
@@ -81,11 +82,19 @@ struct Terminal {
   // The terminal's default window holds the whole picture in pixels (mlterm's 80 x 24
   // cells of 10 x 19): it is shown whole, not shrunk.
   bool wholeAtDefaultSize = false;
+  // xterm: sixel is painted only to the bands that start above the last text row.
+  bool sixelStopsAboveTheLastRow = false;
+  // The same terminal as another, at another default size: only that test is run.
+  bool onlyAtDefaultSize = false;
 };
 
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
+    if (GetParam().onlyAtDefaultSize &&
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .find("AtItsDefaultSize") != 0)
+      GTEST_SKIP() << "run at its default size only";
     const std::string terminal = GetParam().argv(directory_).front();
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath(terminal))
       GTEST_SKIP() << "Xvfb, xdotool and " << terminal << " are needed";
@@ -197,7 +206,7 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   // the test set it).
   void ExpectModesAsFound(const char* xtermBefore = "? 8 0 ; 2 $ y") {
     const std::string before = ReadFile(directory_.path() / "decsdm.before");
-    if (std::string(GetParam().name) == "xterm_vt340") {
+    if (std::string(GetParam().name).starts_with("xterm_vt340")) {
       EXPECT_NE(before.find(xtermBefore), std::string::npos) << "DECRQM answered: " << before;
     }
     EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
@@ -220,8 +229,12 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     std::istringstream(ReadFile(directory_.path() / "winsize")) >> rows >> columns >> widthPx >>
         heightPx;
     // What whole cells of the terminal hold: xterm counts its border in its size.
-    const ShrunkSize size = ShrunkPictureSize(widthPx / std::max(1, columns) * columns,
-                                              heightPx / std::max(1, rows) * rows);
+    const int cellHeightPx = heightPx / std::max(1, rows);
+    const ShrunkSize size = ShrunkPictureSize(
+        widthPx / std::max(1, columns) * columns,
+        GetParam().sixelStopsAboveTheLastRow
+            ? std::min(cellHeightPx * rows, SixelPaintedHeight(rows, cellHeightPx))
+            : cellHeightPx * rows);
     if (size.empty())
       return "no shrunk picture for " + std::to_string(widthPx) + "x" + std::to_string(heightPx);
     auto sourceX = [&](int x) { return x * kWidth / size.width; };
@@ -415,10 +428,17 @@ std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
 }
 
 // xterm's own default: 80 x 24 cells of 6 x 13 (its "fixed" font), 480 x 312 pixels;
-// the test's font at the size that gives the same cells. (At 7 x 15 xterm leaves the
-// bottom rows of its last line unpainted under any sixel image that reaches there.)
+// the test's font at the size that gives the same cells.
 std::vector<std::string> XtermVt340AtItsDefaultSize(const TemporaryDirectory&) {
   return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=10",
+          "-e"};
+}
+
+// xterm's 80 x 24 in 7 x 15 cells (560 x 360 pixels), where it leaves the last text
+// row's lower 12 pixel rows unpainted under a sixel image: the picture shrinks to the
+// 348 rows above them.
+std::vector<std::string> XtermVt340AtItsDefaultSizeIn7x15Cells(const TemporaryDirectory&) {
+  return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=12",
           "-e"};
 }
 
@@ -446,9 +466,30 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
-        Terminal{"xterm_vt340", XtermVt340, XtermVt340AtItsDefaultSize, "xterm", 1},
-        Terminal{"kitty", Kitty, KittyAtItsDefaultSize, "kitty", 0},
-        Terminal{"mlterm", Mlterm, MltermAtItsDefaultSize, "mlterm", 1, true}),
+        Terminal{.name = "xterm_vt340",
+                 .argv = XtermVt340,
+                 .defaultSizeArgv = XtermVt340AtItsDefaultSize,
+                 .windowClass = "xterm",
+                 .tolerance = 1,
+                 .sixelStopsAboveTheLastRow = true},
+        Terminal{.name = "xterm_vt340_7x15",
+                 .argv = XtermVt340,
+                 .defaultSizeArgv = XtermVt340AtItsDefaultSizeIn7x15Cells,
+                 .windowClass = "xterm",
+                 .tolerance = 1,
+                 .sixelStopsAboveTheLastRow = true,
+                 .onlyAtDefaultSize = true},
+        Terminal{.name = "kitty",
+                 .argv = Kitty,
+                 .defaultSizeArgv = KittyAtItsDefaultSize,
+                 .windowClass = "kitty",
+                 .tolerance = 0},
+        Terminal{.name = "mlterm",
+                 .argv = Mlterm,
+                 .defaultSizeArgv = MltermAtItsDefaultSize,
+                 .windowClass = "mlterm",
+                 .tolerance = 1,
+                 .wholeAtDefaultSize = true}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace
