@@ -419,6 +419,39 @@ TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
   ExpectModesAsFound();
 }
 
+// A whole test played at the terminal's own size, from the menu through both
+// questions to the results, each picture as the harness drew it (shrunk where the
+// terminal's pixels hold less than one).
+TEST_P(TerminalPixels, AtItsDefaultSizeAWholeTestIsPlayedToTheResults) {
+  // 富士山は日本一高い山である。,1 / Water boils at 50 degrees,2
+  directory_.Write("TF.QST",
+                   "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
+                   "\x8E\x52\x82\xC5\x82\xA0\x82\xE9\x81\x42,1\r\n"
+                   "Water boils at 50 degrees,2\r\n");
+  directory_.Write("script",
+                   "snapshot menu.png\nkey 1\nsnapshot first.png\nkey 1\nwait 3\n"
+                   "snapshot second.png\nkey 2\nwait 5\nsnapshot results.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  defaultSize_ = true;
+  Start();
+  const auto shows = [&](const std::string& snapshot, Cell cursor) {
+    return GetParam().wholeAtDefaultSize ? WaitForPicture(snapshot, cursor, 20s)
+                                         : WaitForShrunkPicture(snapshot, cursor, 20s);
+  };
+  ASSERT_EQ(shows("menu.png", Cell{23, 77}), "");
+  Key("1");
+  ASSERT_EQ(shows("first.png", Cell{13, 30}), "");
+  Key("1");
+  // After the judgement's pause.
+  ASSERT_EQ(shows("second.png", Cell{13, 30}), "");
+  Key("2");
+  ASSERT_EQ(shows("results.png", Cell{1, 1}), "");
+  Key("ctrl+c");
+  EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
+}
+
 // Each terminal with its own font (fontconfig knows no other) and size; the
 // picture's 640 x 400 fits in its cells.
 std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
