@@ -1,8 +1,9 @@
 #pragma once
 // What a terminal answers to the queries sent at start: where the cursor stands after
 // a probe character, its primary device attributes, whether it shows images, the size
-// of its cells in pixels, whether it answers status requests, its sixel display mode. Pure, so that
-// every answer, and keys typed in between, can be tested without a terminal.
+// of its cells in pixels, whether it answers status requests, its sixel display mode.
+// Pure, so that every answer, and keys typed in between, can be tested without a
+// terminal.
 
 #include <optional>
 #include <string>
