@@ -148,48 +148,57 @@ TEST(TerminalAnswersEndToEnd, SizesBeyondAnyScreenFallBackToCells) {
 
 // A terminal that answers the device attributes but never a status request: the frames
 // never wait for answers, not even after the first picture (which would have held the
-// next frame for as long as its bytes take at the slowest link, some 40 seconds).
+// next frame for as long as its bytes take at the slowest link, some 40 seconds); so
+// too where the width and the graphics are given and nothing else is asked.
 TEST(TerminalAnswersEndToEnd, ATerminalThatAnswersNoStatusRequestGetsItsFramesAtOnce) {
-  TemporaryDirectory directory;
-  PlayedTerminal::Options options;
-  options.answersStatusRequests = false;
-  PlayedTerminal terminal(directory.path(), options);
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
-  terminal.Type("\x1B[?62;22c");
-  ASSERT_TRUE(terminal.ReadUntil(
-      [&](const std::string&) {
-        return terminal.ShownRow(kFileRow).find("TF.QST") != std::string::npos;
-      },
-      10s));
-  const auto shown = [&] {
-    std::string rows;
-    for (int row = 1; row <= kFileRow; ++row) rows += terminal.ShownRow(row) + "\n";
-    return rows;
+  const std::vector<std::string> optionSets[] = {
+      {},
+      {"--ambiguous-width=narrow", "--terminal-graphics=cells"},
   };
-  // Frame after frame: each key of the name is drawn as it comes.
-  for (const char* typed : {"3", "a", "b", "c", "d"}) {
-    SCOPED_TRACE(typed);
-    const std::string before = shown();
-    terminal.Type(typed);
-    EXPECT_TRUE(terminal.ReadUntil([&](const std::string&) { return shown() != before; }, 5s))
-        << shown();
+  for (const std::vector<std::string>& options : optionSets) {
+    SCOPED_TRACE(options.empty() ? "everything asked" : "width and graphics given");
+    TemporaryDirectory directory;
+    PlayedTerminal::Options played;
+    played.answersStatusRequests = false;
+    played.arguments.insert(played.arguments.end(), options.begin(), options.end());
+    PlayedTerminal terminal(directory.path(), played);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
+    terminal.Type("\x1B[?62;22c");
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&](const std::string&) {
+          return terminal.ShownRow(kFileRow).find("TF.QST") != std::string::npos;
+        },
+        10s));
+    const auto shown = [&] {
+      std::string rows;
+      for (int row = 1; row <= kFileRow; ++row) rows += terminal.ShownRow(row) + "\n";
+      return rows;
+    };
+    // Frame after frame: each key of the name is drawn as it comes.
+    for (const char* typed : {"3", "a", "b", "c", "d"}) {
+      SCOPED_TRACE(typed);
+      const std::string before = shown();
+      terminal.Type(typed);
+      EXPECT_TRUE(terminal.ReadUntil([&](const std::string&) { return shown() != before; }, 5s))
+          << shown();
+    }
+    terminal.Type(".qst\r");
+    EXPECT_TRUE(terminal.ReadUntil(
+        [&](const std::string&) {
+          return terminal.ShownRow(kFileRow).find("abcd.qst") != std::string::npos;
+        },
+        5s))
+        << terminal.ShownRow(kFileRow);
+    terminal.Type("4");
+    EXPECT_EQ(terminal.Status(10s), 0);
+    // Asked once, at start, and never again of a terminal that does not answer.
+    const std::string& out = terminal.output();
+    const size_t asked = out.find("\x1B[5n");
+    ASSERT_NE(asked, std::string::npos) << "asked at start";
+    EXPECT_LT(asked, out.find(kAttributesQuery)) << "asked before the attributes, answered before";
+    EXPECT_EQ(out.find("\x1B[5n", asked + 1), std::string::npos) << "asked again";
   }
-  terminal.Type(".qst\r");
-  EXPECT_TRUE(terminal.ReadUntil(
-      [&](const std::string&) {
-        return terminal.ShownRow(kFileRow).find("abcd.qst") != std::string::npos;
-      },
-      5s))
-      << terminal.ShownRow(kFileRow);
-  terminal.Type("4");
-  EXPECT_EQ(terminal.Status(10s), 0);
-  // Asked once, at start, and never again of a terminal that does not answer.
-  const std::string& out = terminal.output();
-  const size_t asked = out.find("\x1B[5n");
-  ASSERT_NE(asked, std::string::npos) << "asked at start";
-  EXPECT_LT(asked, out.find(kAttributesQuery)) << "asked before the attributes, answered before";
-  EXPECT_EQ(out.find("\x1B[5n", asked + 1), std::string::npos) << "asked again";
 }
 
 // The sixel display mode (DECSDM) as it stands when the terminal's alternate screen is
