@@ -3,8 +3,9 @@
 // paints the pixels an image leaves out in its background colour). The program finds out by
 // asking, and the terminal's window then shows the harness's snapshot pixel for pixel
 // (sixel colours to within their percent steps), apart from the cells around the
-// cursor, which blinks in the picture; shrunk to fit at the terminal's default size;
-// and the terminal's modes are as they were after the program.
+// cursor, which blinks in the picture; shrunk to fit at the terminal's default size,
+// through a whole test; and the terminal's sixel display mode is as it was after the
+// program and while it is stopped, whichever it was.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "frontends/terminal/picture_shrink.h"
 #include "frontends/terminal/pixel_picture.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -88,6 +90,16 @@ struct Terminal {
   bool onlyAtDefaultSize = false;
 };
 
+// How the shell in the terminal runs the program.
+struct ShellSetting {
+  // DECSDM set (CSI ? 80 h) before the program, as a sixel viewer that wants images at
+  // the top left leaves it.
+  bool setSixelDisplayMode = false;
+  // The shell runs the program as a job (set -m): Ctrl+Z stops it, the shell reads the
+  // sixel display mode meanwhile and continues it (fg).
+  bool jobControl = false;
+};
+
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
@@ -111,32 +123,38 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     }
   }
 
-  // setSixelDisplayMode: DECSDM set (CSI ? 80 h) before the program, as a sixel viewer
-  // that wants images at the top left leaves it.
-  void Start(bool setSixelDisplayMode = false) {
+  void Start(ShellSetting setting = {}) {
     // The terminal's sixel display mode (DECSDM) asked for with DECRQM before and after
     // the program: its answer, ESC [ ? 80 ; Ps $ y, is nine bytes.
     const std::string askDecsdm =
         "stty -echo -icanon min 0 time 20; printf '\\033[?80$p'; "
         "dd bs=1 count=9 2>/dev/null | od -An -c | tr -s ' ' > ";
-    directory_.Write("run.sh", "cd " + directory_.path().string() +
-                                   "\n"
-                                   // Ctrl+C reaches the whole foreground group; the
-                                   // shell stays to report.
-                                   "trap : INT\n"
-                                   "trap : TERM\n"
-                                   "stty -g > stty.saved\n" +
-                                   (setSixelDisplayMode ? "printf '\\033[?80h'\n" : "") +
-                                   askDecsdm + "decsdm.before\n" +
-                                   "stty \"$(cat stty.saved)\"\n"
-                                   // rows, columns, width and height in pixels
-                                   "python3 -c 'import fcntl, struct, termios; print(*struct."
-                                   "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
-                                   "bytes(8))))' > winsize\n"
-                                   "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
-                                   "status=$?\n" +
-                                   askDecsdm + "decsdm.after\n" +
-                                   "echo $status > status.tmp; mv status.tmp status\n");
+    const std::string continueAfterStop = "if [ $status -eq 148 ]; then\n" + askDecsdm +
+                                          // Whole once it appears.
+                                          "decsdm.tmp; mv decsdm.tmp decsdm.stopped\n"
+                                          "stty \"$(cat stty.saved)\"\n"
+                                          "fg >/dev/null\n"
+                                          "status=$?\n"
+                                          "fi\n";
+    directory_.Write(
+        "run.sh", "cd " + directory_.path().string() +
+                      "\n"
+                      // Ctrl+C reaches the whole foreground group; the
+                      // shell stays to report.
+                      "trap : INT\n"
+                      "trap : TERM\n" +
+                      (setting.jobControl ? "set -m\n" : "") + "stty -g > stty.saved\n" +
+                      (setting.setSixelDisplayMode ? "printf '\\033[?80h'\n" : "") + askDecsdm +
+                      "decsdm.before\n" +
+                      "stty \"$(cat stty.saved)\"\n"
+                      // rows, columns, width and height in pixels
+                      "python3 -c 'import fcntl, struct, termios; print(*struct."
+                      "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+                      "bytes(8))))' > winsize\n"
+                      "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
+                      "status=$?\n" +
+                      (setting.jobControl ? continueAfterStop : "") + askDecsdm + "decsdm.after\n" +
+                      "echo $status > status.tmp; mv status.tmp status\n");
     std::vector<std::string> argv =
         (defaultSize_ ? GetParam().defaultSizeArgv : GetParam().argv)(directory_);
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
@@ -374,7 +392,7 @@ TEST_P(TerminalPixels, ASetSixelDisplayModeIsLeftSet) {
   directory_.Write("script", "snapshot menu.png\n");
   ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
   ASSERT_EQ(headless.status, 3) << headless.err;
-  Start(true);
+  Start({.setSixelDisplayMode = true});
   ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
   const std::string before = ReadFile(directory_.path() / "decsdm.before");
   if (before.find("? 8 0 ; 1 $ y") == std::string::npos) {
@@ -382,6 +400,28 @@ TEST_P(TerminalPixels, ASetSixelDisplayModeIsLeftSet) {
     EXPECT_NE(std::string(GetParam().name), "xterm_vt340") << "DECRQM answered: " << before;
     GTEST_SKIP() << GetParam().name << " answered " << before;
   }
+  Key("4");
+  EXPECT_EQ(ExitStatus(), 0);
+  ExpectModesAsFound("? 8 0 ; 1 $ y");
+}
+
+// Ctrl+Z hands the terminal back with the sixel display mode as found (set here, as a
+// reset one would be found anyway after a stop that reset it), and fg draws the
+// picture again; the quit then leaves the mode as found too.
+TEST_P(TerminalPixels, CtrlZGivesTheModesBackAndFgDrawsThePictureAgain) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start({.setSixelDisplayMode = true, .jobControl = true});
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  Key("ctrl+z");
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::filesystem::exists(directory_.path() / "decsdm.stopped"); }, 10s))
+      << "the program was not stopped";
+  EXPECT_EQ(ReadFile(directory_.path() / "decsdm.stopped"),
+            ReadFile(directory_.path() / "decsdm.before"));
+  // Taken again: the whole picture, drawn anew.
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
   Key("4");
   EXPECT_EQ(ExitStatus(), 0);
   ExpectModesAsFound("? 8 0 ; 1 $ y");
