@@ -1,8 +1,8 @@
 // The real program in real terminals that show images, on a virtual X display: xterm
 // as a VT340 (sixel) and, where they are installed, kitty and mlterm (sixel, which
-// paints the pixels an image leaves out in its background colour). The program finds out by
-// asking, and the terminal's window then shows the harness's snapshot pixel for pixel
-// (sixel colours to within their percent steps), apart from the cells around the
+// paints the pixels an image leaves out in its background colour). The program finds
+// out by asking, and the terminal's window then shows the harness's snapshot pixel for
+// pixel (sixel colours to within their percent steps), apart from the cells around the
 // cursor, which blinks in the picture; shrunk to fit at the terminal's default size,
 // through a whole test; and the terminal's sixel display mode is as it was after the
 // program and while it is stopped, whichever it was.
