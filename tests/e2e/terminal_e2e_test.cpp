@@ -1042,8 +1042,10 @@ TEST(TerminalEndToEnd, InGnuScreenThePictureIsClearedOnLeavingAndDrawnInItsEight
     // screen keeps its sockets in a directory of its own that only its user may enter.
     std::filesystem::create_directory(directory / "sockets");
     std::filesystem::permissions(directory / "sockets", std::filesystem::perms::owner_all);
+    // When tmux goes at the end, screen ends with it rather than stay detached.
     run.directory.Write("screenrc",
                         "startup_message off\n"
+                        "autodetach off\n"
                         "altscreen off\n"
                         "hardstatus off\n"
                         "logfile " +
@@ -1096,6 +1098,8 @@ TEST(TerminalEndToEnd, InGnuScreenThePictureIsClearedOnLeavingAndDrawnInItsEight
     }
     EXPECT_EQ(beyondEight, 0) << "of " << colors.size() << " colours";
     EXPECT_EQ(layers, (std::set<int>{38, 48})) << "text and background colours";
+    Shell("SCREENDIR=" + ShellQuoted((directory / "sockets").string()) +
+          " screen -S tfquiz-e2e -X quit");
   }
 }
 
