@@ -35,6 +35,10 @@ const std::string_view kAnswers[] = {
     "\x1B]10;rgb:ffff/ffff/ffff\x07",
     "\x1BP1$r0m\x1B\\",
     "\x1B[6;0;0t",
+    "\x1B[0n",
+    "\x1B[?80;1$y",
+    "\x1B[?80;2$y",
+    "\x1B[?80;0$y",
 };
 
 // Keys that start no sequence of their own, so that what follows cannot join them: a

@@ -1,9 +1,11 @@
 // The real program on a pseudo-terminal that answers the start-up questions as real
 // terminals over real links do: late, in pieces, padded with NULs, unasked,
-// unterminated, with sizes no screen has. The program stays at the menu, the keys
-// typed around the answers arrive, and memory stays within a bound.
+// unterminated, with sizes no screen has, with no status answers. The program stays at
+// the menu, the keys typed around the answers arrive, and memory stays within a bound;
+// the sixel display mode is left as the terminal said it was.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -33,7 +35,8 @@ struct Answer {
 // The picture's last row, which holds the question file.
 constexpr int kFileRow = 25;
 
-// Plays the terminal: the answers at their times after the question was seen, a file
+// Plays the terminal: the answers at their times after the question was seen (the
+// status report among them, in order, where the options leave it to the test), a file
 // change typed around them; the name must arrive whole and the menu's quit end the
 // program. The notice the program gave back on its way out is in the output.
 void ChangeFileAroundAnswers(PlayedTerminal& terminal, const std::vector<Answer>& answers,
@@ -62,7 +65,7 @@ void ChangeFileAroundAnswers(PlayedTerminal& terminal, const std::vector<Answer>
 }
 
 TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
-  const std::string allAnswers = "\x1B[1;2R"s + kKittyOk + "\x1B[6;16;8t\x1B[?62;22c";
+  const std::string allAnswers = "\x1B[1;2R"s + kKittyOk + "\x1B[6;16;8t\x1B[0n\x1B[?62;22c";
   struct Case {
     const char* name;
     std::vector<Answer> answers;
@@ -75,19 +78,19 @@ TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
        {{350ms, "\x1B[1;"},
         {500ms, "2R\x1B_Gi=31;"},
         {650ms, "OK\x1B\\\x1B[6;1"},
-        {800ms, "6;8t\x1B[?62"},
+        {800ms, "6;8t\x1B[0n\x1B[?62"},
         {950ms, ";22c"}}},
       {"NULs inside, late",
        {{700ms,
          "\x1B[1;\0"s
-         "2R\x1B_Gi=31;\0OK\x1B\\\x1B[?6\0"s
+         "2R\x1B_Gi=31;\0OK\x1B\\\x1B[0\0n\x1B[?6\0"s
          "2;22c"}}},
       {"unasked kitty OK inside tmux, in time",
-       {{50ms, kKittyOk + "\x1B[?62;22c"s}},
+       {{50ms, kKittyOk + "\x1B[0n\x1B[?62;22c"s}},
        {"TMUX=/tmp/tmux-0/default,1,0"}},
-      {"a stray kitty answer much later", {{100ms, "\x1B[?62;22c"}, {2500ms, kKittyOk}}},
+      {"a stray kitty answer much later", {{100ms, "\x1B[0n\x1B[?62;22c"}, {2500ms, kKittyOk}}},
       {"unterminated string: dropped at its bound",
-       {{100ms, "\x1B[?62;22c"}, {700ms, "\x1B_Gi=31;OK"}},
+       {{100ms, "\x1B[0n\x1B[?62;22c"}, {700ms, "\x1B_Gi=31;OK"}},
        {},
        // Keys typed while the string is open belong to it; well after its bound (1 s from
        // its Esc) they count.
@@ -98,6 +101,8 @@ TEST(TerminalAnswersEndToEnd, NoAnswerAtAnyTimeActsAsAKey) {
     TemporaryDirectory directory;
     PlayedTerminal::Options options;
     options.environment = c.environment;
+    // A terminal answers in order: late answers, a late status report.
+    options.statusRequestsLeftToTheTest = 1;
     PlayedTerminal terminal(directory.path(), options);
     ChangeFileAroundAnswers(terminal, c.answers, c.typeRestAfter);
     EXPECT_EQ(terminal.output().find("\x1B_Ga="), std::string::npos) << "no kitty image sent";
@@ -139,6 +144,147 @@ TEST(TerminalAnswersEndToEnd, SizesBeyondAnyScreenFallBackToCells) {
   EXPECT_LT(terminal.PeakMemoryKib(), kMemoryBoundKib);
   terminal.Type("4");
   EXPECT_EQ(terminal.Status(10s), 0);
+}
+
+// A terminal that answers the device attributes but never a status request: the frames
+// never wait for answers, not even after the first picture (which would have held the
+// next frame for as long as its bytes take at the slowest link, some 40 seconds); so
+// too where the width and the graphics are given and nothing else is asked.
+TEST(TerminalAnswersEndToEnd, ATerminalThatAnswersNoStatusRequestGetsItsFramesAtOnce) {
+  const std::vector<std::string> optionSets[] = {
+      {},
+      {"--ambiguous-width=narrow", "--terminal-graphics=cells"},
+  };
+  for (const std::vector<std::string>& options : optionSets) {
+    SCOPED_TRACE(options.empty() ? "everything asked" : "width and graphics given");
+    TemporaryDirectory directory;
+    PlayedTerminal::Options played;
+    played.answersStatusRequests = false;
+    played.arguments.insert(played.arguments.end(), options.begin(), options.end());
+    PlayedTerminal terminal(directory.path(), played);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
+    terminal.Type("\x1B[?62;22c");
+    ASSERT_TRUE(terminal.ReadUntil(
+        [&](const std::string&) {
+          return terminal.ShownRow(kFileRow).find("TF.QST") != std::string::npos;
+        },
+        10s));
+    const auto shown = [&] {
+      std::string rows;
+      for (int row = 1; row <= kFileRow; ++row) rows += terminal.ShownRow(row) + "\n";
+      return rows;
+    };
+    // Frame after frame: each key of the name is drawn as it comes.
+    for (const char* typed : {"3", "a", "b", "c", "d"}) {
+      SCOPED_TRACE(typed);
+      const std::string before = shown();
+      terminal.Type(typed);
+      EXPECT_TRUE(terminal.ReadUntil([&](const std::string&) { return shown() != before; }, 5s))
+          << shown();
+    }
+    terminal.Type(".qst\r");
+    EXPECT_TRUE(terminal.ReadUntil(
+        [&](const std::string&) {
+          return terminal.ShownRow(kFileRow).find("abcd.qst") != std::string::npos;
+        },
+        5s))
+        << terminal.ShownRow(kFileRow);
+    terminal.Type("4");
+    EXPECT_EQ(terminal.Status(10s), 0);
+    // Asked once, at start, and never again of a terminal that does not answer.
+    const std::string& out = terminal.output();
+    const size_t asked = out.find("\x1B[5n");
+    ASSERT_NE(asked, std::string::npos) << "asked at start";
+    EXPECT_LT(asked, out.find(kAttributesQuery)) << "asked before the attributes, answered before";
+    EXPECT_EQ(out.find("\x1B[5n", asked + 1), std::string::npos) << "asked again";
+  }
+}
+
+// The sixel display mode (DECSDM) as it stands when the terminal's alternate screen is
+// left: the last of CSI ? 80 h and CSI ? 80 l written before it; nothing when neither.
+std::vector<std::string> SixelDisplayModesOnLeaving(const std::string& out) {
+  std::vector<std::string> modes;
+  std::string mode;
+  for (size_t at = 0; (at = out.find("\x1B[?", at)) != std::string::npos; ++at) {
+    if (out.compare(at, 6, "\x1B[?80h") == 0 || out.compare(at, 6, "\x1B[?80l") == 0)
+      mode = out.substr(at + 5, 1);
+    if (out.compare(at, 8, "\x1B[?1049l") == 0) modes.push_back(mode);
+  }
+  return modes;
+}
+
+// A sixel terminal that reports its sixel display mode at start (DECRQM) gets it back
+// on every way out: the menu's quit, Ctrl+C, SIGTERM, a stop (Ctrl+Z, where no shell
+// can continue the program, so that it goes on at once). A terminal that does not say
+// gets it reset, as terminals start.
+TEST(TerminalAnswersEndToEnd, TheSixelDisplayModeIsGivenBackAsFoundOnEveryWayOut) {
+  struct State {
+    const char* name;
+    std::string report;  // the answer to DECRQM ? 80
+    std::string left;    // the mode on leaving: h set, l reset
+  } states[] = {
+      {"found set", "\x1B[?80;1$y", "h"},
+      {"found reset", "\x1B[?80;2$y", "l"},
+      {"set for good", "\x1B[?80;3$y", "h"},
+      {"not known to the terminal", "\x1B[?80;0$y", "l"},
+      {"not answered", "", "l"},
+  };
+  enum class Way { Quit, CtrlC, Sigterm, StopThenQuit };
+  struct WayOut {
+    const char* name;
+    Way way;
+    int status;
+    size_t leavings;  // how often the alternate screen is left
+  } ways[] = {
+      {"the menu's quit", Way::Quit, 0, 1},
+      {"Ctrl+C", Way::CtrlC, 130, 1},
+      {"SIGTERM", Way::Sigterm, 143, 1},
+      {"Ctrl+Z, then the menu's quit", Way::StopThenQuit, 0, 2},
+  };
+  for (const State& state : states) {
+    for (const WayOut& way : ways) {
+      SCOPED_TRACE(std::string(state.name) + ", " + way.name);
+      TemporaryDirectory directory;
+      PlayedTerminal::Options options;
+      options.widthPx = 800;
+      options.heightPx = 500;
+      PlayedTerminal terminal(directory.path(), options);
+      ASSERT_TRUE(terminal.started());
+      ASSERT_TRUE(terminal.ReadUntilContains(kAttributesQuery, 10s));
+      terminal.Type(state.report + "\x1B[?63;4c");
+      // The picture in sixel.
+      ASSERT_TRUE(terminal.ReadUntilContains("\x1BP", 10s));
+      ASSERT_TRUE(terminal.ReadUntilContains("\x1B\\", 10s));
+      switch (way.way) {
+        case Way::Quit:
+          terminal.Type("4");
+          break;
+        case Way::CtrlC:
+          terminal.Type("\x03");
+          break;
+        case Way::Sigterm:
+          kill(terminal.pid(), SIGTERM);
+          break;
+        case Way::StopThenQuit: {
+          terminal.Type("\x1A");
+          // Taken again and drawn anew before the quit.
+          ASSERT_TRUE(terminal.ReadUntil(
+              [](const std::string& out) {
+                const size_t left = out.find("\x1B[?1049l");
+                return left != std::string::npos && out.find("\x1BP", left) != std::string::npos &&
+                       out.find("\x1B\\", out.find("\x1BP", left)) != std::string::npos;
+              },
+              10s));
+          terminal.Type("4");
+          break;
+        }
+      }
+      EXPECT_EQ(terminal.Status(10s), way.status);
+      EXPECT_EQ(SixelDisplayModesOnLeaving(terminal.output()),
+                std::vector<std::string>(way.leavings, state.left));
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "frontends/terminal/character_width.h"
@@ -1023,6 +1024,82 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
         << palette << " palette colours: only in a 256-colour terminal without 24-bit ones";
     EXPECT_EQ(own > 0, c.expected == kOwn8)
         << own << " of the terminal's own colours: only where it has no more";
+  }
+}
+
+// GNU screen as it comes (no altscreen), inside tmux at 80 x 25: after the program the
+// screen's window is blank, not the picture with the shell's prompt written over it;
+// and TERM=screen, whose description gives 8 colours, gets only those eight in the
+// bytes the program wrote (screen's log of its window).
+TEST(TerminalEndToEnd, InGnuScreenThePictureIsClearedOnLeavingAndDrawnInItsEightColours) {
+  if (!TmuxAvailable() || !Shell("command -v screen")) GTEST_SKIP() << "tmux and screen are needed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  for (const char* way : {"4", "C-c"}) {
+    SCOPED_TRACE(way);
+    TerminalRun run;
+    const std::filesystem::path directory = run.directory.path();
+    // screen keeps its sockets in a directory of its own that only its user may enter.
+    std::filesystem::create_directory(directory / "sockets");
+    std::filesystem::permissions(directory / "sockets", std::filesystem::perms::owner_all);
+    // When tmux goes at the end, screen ends with it rather than stay detached.
+    run.directory.Write("screenrc",
+                        "startup_message off\n"
+                        "autodetach off\n"
+                        "altscreen off\n"
+                        "hardstatus off\n"
+                        "logfile " +
+                            (directory / "written").string() +
+                            "\n"
+                            "logfile flush 0\n"
+                            "deflog on\n");
+    run.directory.Write("inner.sh", "cd " + ShellQuoted(directory.string()) +
+                                        "\n"
+                                        "unset COLORTERM\n"
+                                        // Ctrl+C reaches the whole foreground group; the
+                                        // shell stays to report.
+                                        "trap : INT\n"
+                                        "echo shell-before-the-program\n" +
+                                        ShellQuoted(TF_BINARY) +
+                                        " --frontend=terminal --mute\n"
+                                        "echo $? > status.tmp; mv status.tmp status\n"
+                                        "exec sleep 600\n");
+    run.directory.Write("run.sh", "cd " + ShellQuoted(directory.string()) +
+                                      "\n"
+                                      "unset DAT DISPLAY WAYLAND_DISPLAY STY\n"
+                                      "SCREENDIR=" +
+                                      ShellQuoted((directory / "sockets").string()) +
+                                      " exec screen -c screenrc -S tfquiz-e2e sh inner.sh\n");
+    ASSERT_TRUE(run.tmux.Start(80, 25, directory / "run.sh"));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys(way);
+    ASSERT_TRUE(run.Status().has_value());
+    std::string shown;
+    EXPECT_TRUE(Eventually([&] {
+      shown.clear();
+      for (const std::string& line : run.tmux.Capture())
+        if (line.find_first_not_of(' ') != std::string::npos) shown += line + "\n";
+      return shown.empty();
+    })) << "left on screen:\n"
+        << shown;
+
+    std::string written;
+    ASSERT_TRUE(Eventually([&] {
+      written = ReadFile(directory / "written");
+      return written.find("\x1B[?1049l") != std::string::npos;
+    })) << "the way back in screen's log";
+    const std::vector<SgrColor> colors = SgrColors(written);
+    ASSERT_FALSE(colors.empty());
+    std::set<int> layers;
+    int beyondEight = 0;  // palette, direct or bright colours
+    for (const SgrColor& color : colors) {
+      if (color.kind != 0 || color.values[0] >= 90) ++beyondEight;
+      layers.insert(color.layer);
+    }
+    EXPECT_EQ(beyondEight, 0) << "of " << colors.size() << " colours";
+    EXPECT_EQ(layers, (std::set<int>{38, 48})) << "text and background colours";
+    Shell("SCREENDIR=" + ShellQuoted((directory / "sockets").string()) +
+          " screen -S tfquiz-e2e -X quit");
   }
 }
 

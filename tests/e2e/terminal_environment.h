@@ -88,4 +88,20 @@ inline std::filesystem::path WriteKittyConfiguration(const TemporaryDirectory& d
   return file;
 }
 
+// An mlterm configuration of the test's own, in the home the environment gives it
+// (mlterm reads ~/.mlterm after /etc/mlterm): the font, no scrollbar, no bell.
+inline void WriteMltermConfiguration(const TemporaryDirectory& directory, int fontSize) {
+  const std::filesystem::path home = directory.path() / "terminal-environment" / "home" / ".mlterm";
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "main") << "fontsize = " << fontSize
+                               << "\n"
+                                  "use_scrollbar = false\n"
+                                  "use_anti_alias = true\n"
+                                  "type_engine = cairo\n"
+                                  "bel_mode = none\n"
+                                  "use_login_shell = false\n";
+  std::ofstream(home / "aafont") << "DEFAULT = " << kTerminalFontFamily << "\n"
+                                 << "ISO10646_UCS4_1 = " << kTerminalFontFamily << "\n";
+}
+
 }  // namespace tfquiz::testing

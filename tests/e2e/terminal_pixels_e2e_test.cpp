@@ -1,9 +1,11 @@
 // The real program in real terminals that show images, on a virtual X display: xterm
-// as a VT340 (sixel) and, where it is installed, kitty. The program finds out by
-// asking, and the terminal's window then shows the harness's snapshot pixel for pixel
-// (sixel colours to within their percent steps), apart from the cells around the
-// cursor, which blinks in the picture; shrunk to fit at the terminal's default size;
-// and the terminal's modes are as they were after the program.
+// as a VT340 (sixel) and, where they are installed, kitty and mlterm (sixel, which
+// paints the pixels an image leaves out in its background colour). The program finds
+// out by asking, and the terminal's window then shows the harness's snapshot pixel for
+// pixel (sixel colours to within their percent steps), apart from the cells around the
+// cursor, which blinks in the picture; shrunk to fit at the terminal's default size,
+// through a whole test; and the terminal's sixel display mode is as it was after the
+// program and while it is stopped, whichever it was.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,7 +23,9 @@
 #include "e2e/window_program.h"
 #include "e2e/x11_test_client.h"
 #include "frontends/terminal/picture_shrink.h"
+#include "frontends/terminal/pixel_picture.h"
 #include "support/run_program.h"
+#include "support/wait_until.h"
 
 namespace tfquiz::testing {
 namespace {
@@ -77,11 +81,32 @@ struct Terminal {
   std::vector<std::string> (*defaultSizeArgv)(const TemporaryDirectory& directory);
   const char* windowClass;
   int tolerance;  // in a colour channel
+  // The terminal's default window holds the whole picture in pixels (mlterm's 80 x 24
+  // cells of 10 x 19): it is shown whole, not shrunk.
+  bool wholeAtDefaultSize = false;
+  // xterm: sixel is painted only to the bands that start above the last text row.
+  bool sixelStopsAboveTheLastRow = false;
+  // The same terminal as another, at another default size: only that test is run.
+  bool onlyAtDefaultSize = false;
+};
+
+// How the shell in the terminal runs the program.
+struct ShellSetting {
+  // DECSDM set (CSI ? 80 h) before the program, as a sixel viewer that wants images at
+  // the top left leaves it.
+  bool setSixelDisplayMode = false;
+  // The shell runs the program as a job (set -m): Ctrl+Z stops it, the shell reads the
+  // sixel display mode meanwhile and continues it (fg).
+  bool jobControl = false;
 };
 
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
+    if (GetParam().onlyAtDefaultSize &&
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .find("AtItsDefaultSize") != 0)
+      GTEST_SKIP() << "run at its default size only";
     const std::string terminal = GetParam().argv(directory_).front();
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath(terminal))
       GTEST_SKIP() << "Xvfb, xdotool and " << terminal << " are needed";
@@ -98,29 +123,38 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     }
   }
 
-  void Start() {
+  void Start(ShellSetting setting = {}) {
     // The terminal's sixel display mode (DECSDM) asked for with DECRQM before and after
     // the program: its answer, ESC [ ? 80 ; Ps $ y, is nine bytes.
     const std::string askDecsdm =
         "stty -echo -icanon min 0 time 20; printf '\\033[?80$p'; "
         "dd bs=1 count=9 2>/dev/null | od -An -c | tr -s ' ' > ";
-    directory_.Write("run.sh", "cd " + directory_.path().string() +
-                                   "\n"
-                                   // Ctrl+C reaches the whole foreground group; the
-                                   // shell stays to report.
-                                   "trap : INT\n"
-                                   "trap : TERM\n"
-                                   "stty -g > stty.saved\n" +
-                                   askDecsdm + "decsdm.before\n" +
-                                   "stty \"$(cat stty.saved)\"\n"
-                                   // rows, columns, width and height in pixels
-                                   "python3 -c 'import fcntl, struct, termios; print(*struct."
-                                   "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
-                                   "bytes(8))))' > winsize\n"
-                                   "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
-                                   "status=$?\n" +
-                                   askDecsdm + "decsdm.after\n" +
-                                   "echo $status > status.tmp; mv status.tmp status\n");
+    const std::string continueAfterStop = "if [ $status -eq 148 ]; then\n" + askDecsdm +
+                                          // Whole once it appears.
+                                          "decsdm.tmp; mv decsdm.tmp decsdm.stopped\n"
+                                          "stty \"$(cat stty.saved)\"\n"
+                                          "fg >/dev/null\n"
+                                          "status=$?\n"
+                                          "fi\n";
+    directory_.Write(
+        "run.sh", "cd " + directory_.path().string() +
+                      "\n"
+                      // Ctrl+C reaches the whole foreground group; the
+                      // shell stays to report.
+                      "trap : INT\n"
+                      "trap : TERM\n" +
+                      (setting.jobControl ? "set -m\n" : "") + "stty -g > stty.saved\n" +
+                      (setting.setSixelDisplayMode ? "printf '\\033[?80h'\n" : "") + askDecsdm +
+                      "decsdm.before\n" +
+                      "stty \"$(cat stty.saved)\"\n"
+                      // rows, columns, width and height in pixels
+                      "python3 -c 'import fcntl, struct, termios; print(*struct."
+                      "unpack(\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, "
+                      "bytes(8))))' > winsize\n"
+                      "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' \"$@\"\n"
+                      "status=$?\n" +
+                      (setting.jobControl ? continueAfterStop : "") + askDecsdm + "decsdm.after\n" +
+                      "echo $status > status.tmp; mv status.tmp status\n");
     std::vector<std::string> argv =
         (defaultSize_ ? GetParam().defaultSizeArgv : GetParam().argv)(directory_);
     for (const char* part : {"sh", "run.sh", TF_BINARY, "--frontend=terminal", "--mute"}) {
@@ -186,11 +220,12 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     return snapshot + ": " + last;
   }
 
-  // Sixel display mode as the terminal had it before the program (reset, in xterm).
-  void ExpectModesAsFound() {
+  // Sixel display mode as the terminal had it before the program (reset in xterm, unless
+  // the test set it).
+  void ExpectModesAsFound(const char* xtermBefore = "? 8 0 ; 2 $ y") {
     const std::string before = ReadFile(directory_.path() / "decsdm.before");
-    if (std::string(GetParam().name) == "xterm_vt340") {
-      EXPECT_NE(before.find("? 8 0 ; 2 $ y"), std::string::npos) << "DECRQM answered: " << before;
+    if (std::string(GetParam().name).starts_with("xterm_vt340")) {
+      EXPECT_NE(before.find(xtermBefore), std::string::npos) << "DECRQM answered: " << before;
     }
     EXPECT_EQ(ReadFile(directory_.path() / "decsdm.after"), before);
   }
@@ -212,8 +247,12 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
     std::istringstream(ReadFile(directory_.path() / "winsize")) >> rows >> columns >> widthPx >>
         heightPx;
     // What whole cells of the terminal hold: xterm counts its border in its size.
-    const ShrunkSize size = ShrunkPictureSize(widthPx / std::max(1, columns) * columns,
-                                              heightPx / std::max(1, rows) * rows);
+    const int cellHeightPx = heightPx / std::max(1, rows);
+    const ShrunkSize size = ShrunkPictureSize(
+        widthPx / std::max(1, columns) * columns,
+        GetParam().sixelStopsAboveTheLastRow
+            ? std::min(cellHeightPx * rows, SixelPaintedHeight(rows, cellHeightPx))
+            : cellHeightPx * rows);
     if (size.empty())
       return "no shrunk picture for " + std::to_string(widthPx) + "x" + std::to_string(heightPx);
     auto sourceX = [&](int x) { return x * kWidth / size.width; };
@@ -348,8 +387,49 @@ TEST_P(TerminalPixels, SigtermLeavesTheModesAsFound) {
   ExpectModesAsFound();
 }
 
+// Started with sixel display mode set: quitting from the menu leaves it set.
+TEST_P(TerminalPixels, ASetSixelDisplayModeIsLeftSet) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start({.setSixelDisplayMode = true});
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  const std::string before = ReadFile(directory_.path() / "decsdm.before");
+  if (before.find("? 8 0 ; 1 $ y") == std::string::npos) {
+    // kitty has no such mode: nothing to leave set.
+    EXPECT_NE(std::string(GetParam().name), "xterm_vt340") << "DECRQM answered: " << before;
+    GTEST_SKIP() << GetParam().name << " answered " << before;
+  }
+  Key("4");
+  EXPECT_EQ(ExitStatus(), 0);
+  ExpectModesAsFound("? 8 0 ; 1 $ y");
+}
+
+// Ctrl+Z hands the terminal back with the sixel display mode as found (set here, as a
+// reset one would be found anyway after a stop that reset it), and fg draws the
+// picture again; the quit then leaves the mode as found too.
+TEST_P(TerminalPixels, CtrlZGivesTheModesBackAndFgDrawsThePictureAgain) {
+  directory_.Write("script", "snapshot menu.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  Start({.setSixelDisplayMode = true, .jobControl = true});
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  Key("ctrl+z");
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::filesystem::exists(directory_.path() / "decsdm.stopped"); }, 10s))
+      << "the program was not stopped";
+  EXPECT_EQ(ReadFile(directory_.path() / "decsdm.stopped"),
+            ReadFile(directory_.path() / "decsdm.before"));
+  // Taken again: the whole picture, drawn anew.
+  ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+  Key("4");
+  EXPECT_EQ(ExitStatus(), 0);
+  ExpectModesAsFound("? 8 0 ; 1 $ y");
+}
+
 // Started at the terminal's own size, smaller than one picture: the picture shrinks
 // to fit, follows the program, and is whole again once the window is large enough.
+// Where the default size holds the picture, it is whole from the start.
 TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
   // 富士山は日本一高い山である。,1
   directory_.Write("TF.QST",
@@ -360,11 +440,53 @@ TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
   ASSERT_EQ(headless.status, 3) << headless.err;
   defaultSize_ = true;
   Start();
+  if (GetParam().wholeAtDefaultSize) {
+    ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
+    Key("1");
+    ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+    Key("ctrl+c");
+    EXPECT_EQ(ExitStatus(), 130);
+    ExpectModesAsFound();
+    return;
+  }
   ASSERT_EQ(WaitForShrunkPicture("menu.png", Cell{23, 77}), "");
   Key("1");
   ASSERT_EQ(WaitForShrunkPicture("question.png", Cell{13, 30}), "");
   Xdotool(display_->name(), {"windowsize", "--sync", window_, "720", "480"});
   ASSERT_EQ(WaitForPicture("question.png", Cell{13, 30}), "");
+  Key("ctrl+c");
+  EXPECT_EQ(ExitStatus(), 130);
+  ExpectModesAsFound();
+}
+
+// A whole test played at the terminal's own size, from the menu through both
+// questions to the results, each picture as the harness drew it (shrunk where the
+// terminal's pixels hold less than one).
+TEST_P(TerminalPixels, AtItsDefaultSizeAWholeTestIsPlayedToTheResults) {
+  // 富士山は日本一高い山である。,1 / Water boils at 50 degrees,2
+  directory_.Write("TF.QST",
+                   "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
+                   "\x8E\x52\x82\xC5\x82\xA0\x82\xE9\x81\x42,1\r\n"
+                   "Water boils at 50 degrees,2\r\n");
+  directory_.Write("script",
+                   "snapshot menu.png\nkey 1\nsnapshot first.png\nkey 1\nwait 3\n"
+                   "snapshot second.png\nkey 2\nwait 5\nsnapshot results.png\n");
+  ProgramRun headless = RunTfquiz({"--script=script"}, directory_.path());
+  ASSERT_EQ(headless.status, 3) << headless.err;
+  defaultSize_ = true;
+  Start();
+  const auto shows = [&](const std::string& snapshot, Cell cursor) {
+    return GetParam().wholeAtDefaultSize ? WaitForPicture(snapshot, cursor, 20s)
+                                         : WaitForShrunkPicture(snapshot, cursor, 20s);
+  };
+  ASSERT_EQ(shows("menu.png", Cell{23, 77}), "");
+  Key("1");
+  ASSERT_EQ(shows("first.png", Cell{13, 30}), "");
+  Key("1");
+  // After the judgement's pause.
+  ASSERT_EQ(shows("second.png", Cell{13, 30}), "");
+  Key("2");
+  ASSERT_EQ(shows("results.png", Cell{1, 1}), "");
   Key("ctrl+c");
   EXPECT_EQ(ExitStatus(), 130);
   ExpectModesAsFound();
@@ -379,10 +501,17 @@ std::vector<std::string> XtermVt340(const TemporaryDirectory&) {
 }
 
 // xterm's own default: 80 x 24 cells of 6 x 13 (its "fixed" font), 480 x 312 pixels;
-// the test's font at the size that gives the same cells. (At 7 x 15 xterm leaves the
-// bottom rows of its last line unpainted under any sixel image that reaches there.)
+// the test's font at the size that gives the same cells.
 std::vector<std::string> XtermVt340AtItsDefaultSize(const TemporaryDirectory&) {
   return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=10",
+          "-e"};
+}
+
+// xterm's 80 x 24 in 7 x 15 cells (560 x 360 pixels), where it leaves the last text
+// row's lower 12 pixel rows unpainted under a sixel image: the picture shrinks to the
+// 348 rows above them.
+std::vector<std::string> XtermVt340AtItsDefaultSizeIn7x15Cells(const TemporaryDirectory&) {
+  return {"xterm", "-ti", "vt340", "-u8", "-fa", std::string(kTerminalFontFamily) + ":pixelsize=12",
           "-e"};
 }
 
@@ -395,12 +524,45 @@ std::vector<std::string> KittyAtItsDefaultSize(const TemporaryDirectory& directo
   return {"kitty", "--config", WriteKittyConfiguration(directory, 640, 400).string()};
 }
 
+std::vector<std::string> Mlterm(const TemporaryDirectory& directory) {
+  WriteMltermConfiguration(directory, 12);
+  return {"mlterm", "-g", "110x32", "-e"};
+}
+
+// mlterm's own default: 80 x 24 cells of its 16-pixel font.
+std::vector<std::string> MltermAtItsDefaultSize(const TemporaryDirectory& directory) {
+  WriteMltermConfiguration(directory, 16);
+  return {"mlterm", "-e"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalPixels,
     ::testing::Values(
         // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
-        Terminal{"xterm_vt340", XtermVt340, XtermVt340AtItsDefaultSize, "xterm", 1},
-        Terminal{"kitty", Kitty, KittyAtItsDefaultSize, "kitty", 0}),
+        Terminal{.name = "xterm_vt340",
+                 .argv = XtermVt340,
+                 .defaultSizeArgv = XtermVt340AtItsDefaultSize,
+                 .windowClass = "xterm",
+                 .tolerance = 1,
+                 .sixelStopsAboveTheLastRow = true},
+        Terminal{.name = "xterm_vt340_7x15",
+                 .argv = XtermVt340,
+                 .defaultSizeArgv = XtermVt340AtItsDefaultSizeIn7x15Cells,
+                 .windowClass = "xterm",
+                 .tolerance = 1,
+                 .sixelStopsAboveTheLastRow = true,
+                 .onlyAtDefaultSize = true},
+        Terminal{.name = "kitty",
+                 .argv = Kitty,
+                 .defaultSizeArgv = KittyAtItsDefaultSize,
+                 .windowClass = "kitty",
+                 .tolerance = 0},
+        Terminal{.name = "mlterm",
+                 .argv = Mlterm,
+                 .defaultSizeArgv = MltermAtItsDefaultSize,
+                 .windowClass = "mlterm",
+                 .tolerance = 1,
+                 .wholeAtDefaultSize = true}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -3,7 +3,7 @@
 // what the program writes (the start-up questions, the frames) and answers, or types,
 // when and how it likes, as a terminal over a slow link would. Status requests
 // (CSI 5 n) are answered (CSI 0 n) as soon as they are read, as every terminal does
-// once it has taken in what came before.
+// once it has taken in what came before, unless the options say otherwise.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,10 +46,17 @@ class PlayedTerminal {
     size_t keptBytes = 16 << 20;
     std::optional<rlim_t> openFiles;  // ulimit -n for the program
     std::vector<int> ignoredSignals;  // ignored when the program starts, as by nohup
+    // Off: a terminal that answers the device attributes but no status request.
+    bool answersStatusRequests = true;
+    // The first so many status requests (the one at start) are the test's to answer,
+    // in order with the other answers it plays.
+    int statusRequestsLeftToTheTest = 0;
   };
 
   PlayedTerminal(const std::filesystem::path& directory, const Options& options)
-      : keptBytes_(options.keptBytes) {
+      : keptBytes_(options.keptBytes),
+        answersStatusRequests_(options.answersStatusRequests),
+        statusRequestsLeft_(options.statusRequestsLeftToTheTest) {
     winsize size{};
     size.ws_col = options.columns;
     size.ws_row = options.rows;
@@ -151,7 +158,11 @@ class PlayedTerminal {
       // After the program's end a read fails at once; the wait looks again soon.
       if (!ReadSome(std::chrono::milliseconds(20))) poll(nullptr, 0, 10);
     }
-    ReadFor(std::chrono::milliseconds(0));
+    // What it wrote before its end is all there: read to the last byte.
+    for (pollfd readable{master_, POLLIN, 0};
+         poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN);) {
+      if (!ReadSome(Clock::duration::zero())) break;
+    }
     return status_;
   }
 
@@ -181,7 +192,8 @@ class PlayedTerminal {
     if (output_.size() < keptBytes_)
       output_.append(buffer, std::min(static_cast<size_t>(count), keptBytes_ - output_.size()));
     Show(std::string_view(buffer, static_cast<size_t>(count)));
-    AnswerStatusRequests(std::string_view(buffer, static_cast<size_t>(count)));
+    if (answersStatusRequests_)
+      AnswerStatusRequests(std::string_view(buffer, static_cast<size_t>(count)));
     return true;
   }
 
@@ -191,8 +203,12 @@ class PlayedTerminal {
     static constexpr std::string_view kRequest = "\x1B[5n";
     std::string scanned = requestStart_ + std::string(bytes);
     for (size_t at = scanned.find(kRequest); at != std::string::npos;
-         at = scanned.find(kRequest, at + kRequest.size()))
-      unanswered_ += "\x1B[0n";
+         at = scanned.find(kRequest, at + kRequest.size())) {
+      if (statusRequestsLeft_ > 0)
+        --statusRequestsLeft_;
+      else
+        unanswered_ += "\x1B[0n";
+    }
     // A request may go on in the next read: keep what could begin one.
     requestStart_.clear();
     for (size_t keep = std::min(kRequest.size() - 1, scanned.size()); keep > 0; --keep) {
@@ -235,6 +251,8 @@ class PlayedTerminal {
   int master_ = -1;
   pid_t pid_ = -1;
   size_t keptBytes_;
+  bool answersStatusRequests_;
+  int statusRequestsLeft_;
   std::string output_;
   size_t bytesWritten_ = 0;
   VirtualTerminal shown_{80, 25, [](std::string_view c) { return TerminalColumns(c); }};

@@ -24,17 +24,28 @@ bool BeyondAnyScreen(int64_t widthPx, int64_t heightPx) {
          widthPx * heightPx > kMaxScreenAreaPx;
 }
 
-std::optional<PictureFit> FitPicture(const TerminalPixels& terminal) {
+int SixelPaintedHeight(int rows, int cellHeightPx) {
+  constexpr int kBandHeight = 6;
+  return ((rows - 1) * cellHeightPx / kBandHeight + 1) * kBandHeight;
+}
+
+std::optional<PictureFit> FitPicture(const TerminalPixels& terminal, PixelProtocol protocol) {
   if (terminal.widthPx <= 0 || terminal.heightPx <= 0) return PictureFit{};
   // A terminal that claims more than any screen has gets cells: drawn for, it would
   // take gigabytes.
   if (BeyondAnyScreen(terminal.widthPx, terminal.heightPx)) return std::nullopt;
-  if (const int scale = PictureScale(terminal); scale > 0) return PictureFit{scale, {}};
-  // xterm counts its border in its size: the cells alone show the picture.
   const int columns = std::max(1, terminal.columns);
   const int rows = std::max(1, terminal.rows);
-  const ShrunkSize shrunk =
-      ShrunkPictureSize(terminal.widthPx / columns * columns, terminal.heightPx / rows * rows);
+  // xterm counts its border in its size: the cells alone show the picture.
+  const int cellsWidthPx = terminal.widthPx / columns * columns;
+  int cellsHeightPx = terminal.heightPx / rows * rows;
+  TerminalPixels shown = terminal;
+  if (protocol == PixelProtocol::Sixel) {
+    cellsHeightPx = std::min(cellsHeightPx, SixelPaintedHeight(rows, terminal.heightPx / rows));
+    shown.heightPx = std::min(shown.heightPx, cellsHeightPx);
+  }
+  if (const int scale = PictureScale(shown); scale > 0) return PictureFit{scale, {}};
+  const ShrunkSize shrunk = ShrunkPictureSize(cellsWidthPx, cellsHeightPx);
   if (shrunk.empty()) return std::nullopt;
   return PictureFit{1, shrunk};
 }

@@ -47,10 +47,17 @@ struct PictureFit {
   bool operator==(const PictureFit&) const = default;
 };
 
+// The height a sixel image at the top left is painted to in rows of cellHeightPx:
+// xterm paints a band of six pixel rows only where it starts at or above the top of
+// the last text row, and leaves that row's lower pixels as they were under any image
+// that reaches there (a 7 x 15 cell xterm at 80 x 24 paints 348 of its 360 rows).
+int SixelPaintedHeight(int rows, int cellHeightPx);
+
 // The fit for the terminal's pixels: a whole enlargement where one picture fits,
 // else shrunk; nothing when not even the smallest legible picture fits. At scale 1
-// when the size is unknown.
-std::optional<PictureFit> FitPicture(const TerminalPixels& terminal);
+// when the size is unknown. A sixel picture stays within the height sixel is painted
+// to.
+std::optional<PictureFit> FitPicture(const TerminalPixels& terminal, PixelProtocol protocol);
 
 class PixelPicture {
  public:

@@ -108,6 +108,19 @@ TerminalAnswers ScanTerminalAnswers(std::string_view sent, bool complete) {
       }
       continue;
     }
+    if (finalByte == 'n' && parameters == "0" && sequence.size() == 4) {
+      answers.statusReport = true;
+      continue;
+    }
+    if (finalByte == 'y' && parameters.starts_with("?80;") && sequence.ends_with("$y")) {
+      // The mode's state: 1 set, 2 reset, 3 and 4 the same for good; 0 not known.
+      const std::vector<int> mode = Numbers(parameters.substr(1));
+      if (mode.size() == 2 && mode[1] >= 1 && mode[1] <= 4) {
+        answers.sixelDisplayModeSet = mode[1] == 1 || mode[1] == 3;
+        continue;
+      }
+      if (mode.size() == 2 && mode[1] == 0) continue;
+    }
     if (finalByte == 't' && parameters.starts_with("6;")) {
       const std::vector<int> size = Numbers(parameters);
       if (size.size() == 3 && size[1] > 0 && size[2] > 0) {

@@ -1,8 +1,9 @@
 #pragma once
 // What a terminal answers to the queries sent at start: where the cursor stands after
 // a probe character, its primary device attributes, whether it shows images, the size
-// of its cells in pixels. Pure, so that every answer, and
-// keys typed in between, can be tested without a terminal.
+// of its cells in pixels, whether it answers status requests, its sixel display mode.
+// Pure, so that every answer, and keys typed in between, can be tested without a
+// terminal.
 
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ struct TerminalAnswers {
   // The size of a character cell in pixels (CSI 16 t), when the terminal told it.
   int cellWidthPx = 0;
   int cellHeightPx = 0;
+  // The terminal answered the status request (CSI 0 n), asked before the attributes:
+  // frames can wait for its answers.
+  bool statusReport = false;
+  // Sixel display mode (DECSDM) as the terminal reported it (DECRQM): set or reset;
+  // nothing when it did not say.
+  std::optional<bool> sixelDisplayModeSet;
   // Bytes that are no answer: keys typed while the answers were awaited.
   std::string typed;
 };

@@ -10,7 +10,7 @@ TerminalDisplay::TerminalDisplay(ColorDepth depth, PictureBuilder::ColumnsOf col
 
 void TerminalDisplay::ChoosePixelsOrCells(const TerminalPixels& terminal) {
   if (!pixelProtocol_) return;
-  const std::optional<PictureFit> fit = FitPicture(terminal);
+  const std::optional<PictureFit> fit = FitPicture(terminal, *pixelProtocol_);
   if (!fit) {
     // Too few pixels for a legible picture: cells, until the terminal grows again. A
     // kitty image stays over the cells until it is deleted.

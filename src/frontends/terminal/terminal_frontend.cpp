@@ -77,14 +77,13 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,
                              settings.graphics != TerminalGraphics::Cells,
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
-  TerminalAnswers answers;
-  if (queries.ambiguousWidth || queries.graphics) {
-    answers = ProbeTerminal(session, queries);
-    if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
-  }
+  // Asked even when the width and the graphics are given: whether the frames may wait
+  // for status answers is known before the first.
+  const TerminalAnswers answers = ProbeTerminal(session, queries);
+  if (queries.ambiguousWidth) ambiguousWide = DrawsAmbiguousWide(answers);
+  if (answers.sixelDisplayModeSet) session.FoundSixelDisplayMode(*answers.sixelDisplayModeSet);
   host.Attach(session, ambiguousWide, answers.typed);
-  if ((queries.ambiguousWidth || queries.graphics) && !answers.primaryAttributes)
-    host.AnswersNothing();
+  host.AnswersStatusRequests(answers.statusReport);
   if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
     host.SixelPaintsEverything();
   if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {

@@ -27,9 +27,12 @@ class TerminalHost : public BeeperHost {
   // two columns.
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
   enum class PixelsUsed { Yes, TooFewPixels, MoreThanAnyScreen };
-  // The terminal gave no answer to the queries at start: frames are not paced by its
-  // answers to status requests either.
-  void AnswersNothing() { pacing_ = false; }
+  // Whether the terminal answered the status request at start: frames are paced by its
+  // answers where it does, and never wait for them where it does not.
+  void AnswersStatusRequests(bool answers) {
+    pacing_ = answers;
+    answerSeen_ = answers;
+  }
   // See TerminalDisplay::SixelPaintsEverything.
   void SixelPaintsEverything() { display_.SixelPaintsEverything(); }
   // Shows the picture in pixels with protocol from now on; cellWidthPx and

@@ -20,6 +20,11 @@ constexpr char kWidthQuery[] = "\x1B[1;1H\u25CB\x1B[6n";
 // cells in pixels. Terminals ignore the queries they do not know.
 constexpr char kKittyQuery[] = "\x1B_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\";
 constexpr char kCellSizeQuery[] = "\x1B[16t";
+// Sixel display mode (DECRQM for DECSDM), which the picture sets: given back as found.
+constexpr char kSixelDisplayModeQuery[] = "\x1B[?80$p";
+// A status request, which a terminal answers in order: whether frames can wait for its
+// answers is known before the first frame.
+constexpr char kStatusQuery[] = "\x1B[5n";
 // The primary device attributes, which every terminal answers, last; then the probe is
 // blanked again.
 constexpr char kAttributesQuery[] = "\x1B[c\x1B[1;1H  \x1B[1;1H";
@@ -41,6 +46,7 @@ TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries) {
   if (!queries.graphics) {
     answers.sixel = false;
     answers.cellWidthPx = answers.cellHeightPx = 0;
+    answers.sixelDisplayModeSet.reset();
   }
   return answers;
 }
@@ -50,6 +56,8 @@ TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries, Ti
   if (queries.ambiguousWidth) asked += kWidthQuery;
   if (queries.graphics && queries.kittyGraphics) asked += kKittyQuery;
   if (queries.graphics) asked += kCellSizeQuery;
+  if (queries.graphics) asked += kSixelDisplayModeQuery;
+  asked += kStatusQuery;
   asked += kAttributesQuery;
   session.Write(asked);
   const TimeNs deadlineNs = MonotonicNs() + timeoutNs;

@@ -1,7 +1,8 @@
 #pragma once
 // Asks the terminal at start what it cannot be told by its name: how wide it draws a
-// character of ambiguous width, whether and how it shows images. Terminals that answer nothing are
-// waited for only a short time.
+// character of ambiguous width, whether and how it shows images, whether it answers
+// status requests, the sixel display mode to give back. Terminals that answer nothing
+// are waited for only a short time.
 
 #include "frontends/terminal/terminal_answers.h"
 #include "frontends/terminal/terminal_session.h"
@@ -28,10 +29,11 @@ TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries);
 
 // For the width, draws U+25CB at the top left of the (alternate, still blank) screen
 // and asks where the cursor went; for the graphics, asks for a kitty image's fate (when
-// kittyGraphics) and the cell size; then for the primary device attributes, which every terminal
-// answers last; waits for them until timeoutNs has passed. Answers that come later are
-// not taken into account (the picture is already laid out by then): the key decoder
-// consumes them, and none is a key.
+// kittyGraphics), the cell size and the sixel display mode; then for a status report
+// and the primary device attributes, which every terminal answers last; waits for them
+// until timeoutNs has passed. Answers that come later are not taken into account (the
+// picture is already laid out by then): the key decoder consumes them, and none is a
+// key.
 TerminalAnswers ProbeTerminal(TerminalSession& session, ProbeQueries queries,
                               TimeNs timeoutNs = kProbeTimeoutNs);
 

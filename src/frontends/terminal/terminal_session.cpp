@@ -29,8 +29,10 @@ constexpr char kEnterSequence[] = "\x1B[?1049h\x1B[?25l";
 // has no alternate screen (GNU screen without altscreen) and would leave the picture
 // under the shell's prompt; the cursor shown after it.
 constexpr char kRestoreSequence[] = "\x1B[0m\x1B[H\x1B[2J\x1B[?1049l\x1B[?25h";
-// Sixel display mode off, as a terminal starts: a later sixel viewer draws at its cursor.
+// Sixel display mode as found: off, as a terminal starts, unless it was on. Off, a
+// later sixel viewer draws at its cursor.
 constexpr char kSixelDisplayModeOff[] = "\x1B[?80l";
+constexpr char kSixelDisplayModeOn[] = "\x1B[?80h";
 
 constexpr int kEventSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -46,6 +48,7 @@ struct SessionState {
   int capturedStderr = -1;  // what was written to standard error meanwhile
   volatile sig_atomic_t terminalTaken = 0;
   volatile sig_atomic_t sixelDisplayModeUsed = 0;
+  volatile sig_atomic_t sixelDisplayModeWasSet = 0;
   struct sigaction previousEvent[std::size(kEventSignals)]{};
   bool eventInstalled[std::size(kEventSignals)]{};
   struct sigaction previousCrash[std::size(kCrashSignals)]{};
@@ -83,8 +86,12 @@ void WriteFully(int fd, const char* data, size_t size) {
 void GiveTerminalBack() {
   if (!g_session.terminalTaken) return;
   g_session.terminalTaken = 0;
-  if (g_session.sixelDisplayModeUsed)
-    WriteFully(STDOUT_FILENO, kSixelDisplayModeOff, sizeof kSixelDisplayModeOff - 1);
+  if (g_session.sixelDisplayModeUsed) {
+    if (g_session.sixelDisplayModeWasSet)
+      WriteFully(STDOUT_FILENO, kSixelDisplayModeOn, sizeof kSixelDisplayModeOn - 1);
+    else
+      WriteFully(STDOUT_FILENO, kSixelDisplayModeOff, sizeof kSixelDisplayModeOff - 1);
+  }
   WriteFully(STDOUT_FILENO, kRestoreSequence, sizeof kRestoreSequence - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_session.cooked);
 }
@@ -300,6 +307,8 @@ std::vector<int> TerminalSession::TakeSignals() {
 void TerminalSession::Suspend() { raise(kStopSignal); }
 
 void TerminalSession::UsesSixelDisplayMode() { g_session.sixelDisplayModeUsed = 1; }
+
+void TerminalSession::FoundSixelDisplayMode(bool set) { g_session.sixelDisplayModeWasSet = set; }
 
 void TerminalSession::Write(std::string_view bytes) {
   std::lock_guard<std::timed_mutex> whole(g_terminalWrites);

@@ -50,8 +50,10 @@ class TerminalSession {
   // continue it. Either way the terminal shows nothing of the picture afterwards.
   void Suspend();
 
-  // The picture sets sixel display mode (DECSDM); every way out resets it.
+  // The picture sets sixel display mode (DECSDM); every way out gives it back as found
+  // (FoundSixelDisplayMode), or reset, as a terminal starts, when not known.
   void UsesSixelDisplayMode();
+  void FoundSixelDisplayMode(bool set);
 
   // Writes all of bytes with as few write() calls as the terminal allows.
   void Write(std::string_view bytes);

@@ -60,8 +60,49 @@ TEST(PixelPicture, FitIsWholeEnlargementElseShrunkElseNone) {
       {300, 312, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitPicture(TerminalPixels{80, 25, c.widthPx, c.heightPx}), c.fit)
+    EXPECT_EQ(FitPicture(TerminalPixels{80, 25, c.widthPx, c.heightPx}, PixelProtocol::Kitty),
+              c.fit)
         << c.widthPx << "x" << c.heightPx;
+  }
+}
+
+// What xterm paints of a sixel image taller than its text area, measured under Xvfb
+// (xterm -ti vt340, DejaVu Sans Mono at 10 to 16 pixels): the bands of six pixel
+// rows that start at or above the top of its last text row.
+TEST(PixelPicture, SixelIsPaintedToTheBandsThatStartAboveTheLastRow) {
+  struct Case {
+    int rows, cellHeightPx, paintedPx;
+  } cases[] = {
+      {24, 15, 348}, {25, 15, 366}, {26, 15, 378}, {27, 15, 396},
+      {24, 13, 300}, {25, 13, 318}, {24, 17, 396}, {24, 19, 438},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SixelPaintedHeight(c.rows, c.cellHeightPx), c.paintedPx)
+        << c.rows << " rows of " << c.cellHeightPx;
+  }
+}
+
+// A sixel picture stays above the strip xterm leaves unpainted; a kitty one takes
+// every row.
+TEST(PixelPicture, SixelFitsTheHeightItIsPaintedTo) {
+  struct Case {
+    TerminalPixels terminal;
+    PictureFit sixel, kitty;
+  } cases[] = {
+      // xterm's 80 x 24 in 7 x 15 cells, with its border of 2: 560 x 360 in cells.
+      {{80, 24, 564, 364}, {1, {556, 348}}, {1, {560, 350}}},
+      // 6 x 13 cells: the shrunk picture's 300 rows are all painted.
+      {{80, 24, 484, 316}, {1, {480, 300}}, {1, {480, 300}}},
+      // Exactly one picture in 8 x 16 cells: its last 10 rows would stay unpainted.
+      {{80, 25, 640, 400}, {1, {624, 390}}, {1, {}}},
+      // Twice the picture in 16 x 32 cells: the larger would lose 26 rows.
+      {{80, 25, 1280, 800}, {1, {}}, {2, {}}},
+      {{110, 32, 774, 484}, {1, {}}, {1, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminal.widthPx) + "x" + std::to_string(c.terminal.heightPx));
+    EXPECT_EQ(FitPicture(c.terminal, PixelProtocol::Sixel), c.sixel);
+    EXPECT_EQ(FitPicture(c.terminal, PixelProtocol::Kitty), c.kitty);
   }
 }
 
@@ -127,7 +168,7 @@ TEST_P(PixelPictureFrames, TheCursorIsDrawnInTheImageAndItsBlinkSendsItsCellAlon
 TEST_P(PixelPictureFrames, AShrunkPictureIsSmallerAndTheCursorFollowsIt) {
   picture.Resize(TerminalPixels{80, 25, 640, 400}, 1);
   const size_t whole = Present().size();
-  picture.Resize(TerminalPixels{80, 24, 480, 312}, *FitPicture({80, 24, 480, 312}));
+  picture.Resize(TerminalPixels{80, 24, 480, 312}, *FitPicture({80, 24, 480, 312}, GetParam()));
   text.SetCursorVisibility(CursorVisibility::Shown);
   text.MoveCursor(23, 77);
   const std::string shrunk = Present();

@@ -90,5 +90,36 @@ TEST(TerminalAnswers, FindsWhatTheTerminalDrawsImagesWith) {
   }
 }
 
+TEST(TerminalAnswers, FindsTheStatusAnswerAndTheSixelDisplayMode) {
+  struct Case {
+    const char* name;
+    std::string received;
+    bool statusReport;
+    std::optional<bool> sixelDisplayModeSet;
+    std::string typed;
+  } cases[] = {
+      {"xterm: status, mode reset, attributes", "\x1B[?80;2$y\x1B[0n\x1B[?63;4c", true, false, ""},
+      {"mode set", "\x1B[?80;1$y\x1B[0n\x1B[?63;4c", true, true, ""},
+      {"set for good", "\x1B[?80;3$y\x1B[?63;4c", false, true, ""},
+      {"reset for good", "\x1B[?80;4$y\x1B[?63;4c", false, false, ""},
+      {"the mode not known to the terminal", "\x1B[?80;0$y\x1B[0n\x1B[?62c", true, std::nullopt,
+       ""},
+      {"attributes alone: no status answer", "\x1B[?62;22c", false, std::nullopt, ""},
+      {"another mode's state is no answer", "\x1B[?25;1$y\x1B[?62c", false, std::nullopt,
+       "\x1B[?25;1$y"},
+      {"a malformed state is no answer", "\x1B[?80;7$y\x1B[?80;1y", false, std::nullopt,
+       "\x1B[?80;7$y\x1B[?80;1y"},
+      {"other status answers are keys", "\x1B[3n\x1B[?0n\x1B[0;0n", false, std::nullopt,
+       "\x1B[3n\x1B[?0n\x1B[0;0n"},
+      {"keys around them", "a\x1B[?80;1$yb\x1B[0nc", true, true, "abc"},
+  };
+  for (const Case& c : cases) {
+    const TerminalAnswers answers = ScanTerminalAnswers(c.received, true);
+    EXPECT_EQ(answers.statusReport, c.statusReport) << c.name;
+    EXPECT_EQ(answers.sixelDisplayModeSet, c.sixelDisplayModeSet) << c.name;
+    EXPECT_EQ(answers.typed, c.typed) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz
