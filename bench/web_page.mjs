@@ -1,13 +1,50 @@
 // Figures of the web page in Debian's headless Chromium, as one JSON line:
 //   firstFrameMs  navigation to the first frame on the canvas (median of 5 loads)
-//   idleCpuMs     CPU time of the page's renderer process over 5 s at the menu
+//   idleCpuMs     CPU time of the renderer processes (all threads) over 5 s at the menu
+//   blankCpuMs    the same of a blank page, measured in the same tab in turn with it
+//   idleGpuProcessMs, blankGpuProcessMs  the same of the GPU process (which composites)
+//   idleProcessTimeMs, idleTaskMs, idleScriptMs  the menu's figures of Chromium's own
+//                 metrics (ProcessTime, main-thread task and script time) over the 5 s
+// Each of the last four is the median of kRounds rounds, each round a blank page then
+// the menu, so that both see the same machine at the same time.
 //   node bench/web_page.mjs SITE_DIR      (playwright-core from tests/web, npm ci there)
+import { readdirSync, readFileSync } from "node:fs";
 import { launchBrowser, nextKeyWait, openPage, serveSite } from "../tests/web/support.mjs";
 
 const kLoads = 5;
+const kRounds = 5;
 const kIdleSeconds = 5;
+// What a page still does just after its load (compiling, collecting) is not idling.
+const kSettleMs = 1000;
 
-const site = await serveSite();
+// Nanoseconds on a CPU of every process below this one of a --type (renderer, gpu-process),
+// from the kernel's scheduler statistics, which count to the nanosecond (the metrics'
+// ProcessTime counts in ticks of 10 ms).
+function cpuNsOfType(type) {
+  let total = 0;
+  const walk = (pid) => {
+    const children = [];
+    try {
+      // A child of the zygote writes its arguments as one line.
+      const counted = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/).includes(`--type=${type}`);
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean));
+        // Every thread: the compositor's and the raster's too.
+        if (counted) total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+      }
+    } catch {
+      return;  // gone meanwhile
+    }
+    children.forEach(walk);
+  };
+  walk(process.pid);
+  return total;
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const site = await serveSite({ "blank.html": "<!DOCTYPE html><html lang=en><title>blank</title></html>" });
 const browser = await launchBrowser();
 try {
   const firstFrames = [];
@@ -17,21 +54,49 @@ try {
     await page.waitForFunction(() => tfquiz.navigationToFirstFrameMs !== null, null, { timeout: 30000 });
     firstFrames.push(await page.evaluate(() => tfquiz.navigationToFirstFrameMs));
   }
-  firstFrames.sort((a, b) => a - b);
 
-  await nextKeyWait(page, 0);  // at the menu, the cursor blinking
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send("Performance.enable");
-  const processTime = async () =>
-    (await cdp.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "ProcessTime").value;
-  const before = await processTime();
-  const started = Date.now();
-  await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));  // the figure is the idle time itself
-  const cpuSeconds = (await processTime()) - before;
-  const wallSeconds = (Date.now() - started) / 1000;
+  const metrics = async () =>
+    Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  // Seconds of CPU over kIdleSeconds of the page as it stands, scaled to exactly that.
+  async function idle() {
+    await sleep(kSettleMs);
+    const before = await metrics();
+    const [rendererBefore, gpuBefore] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const started = Date.now();
+    await sleep(kIdleSeconds * 1000);  // the figure is the idle time itself
+    const [rendererAfter, gpuAfter] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const after = await metrics();
+    const scale = (kIdleSeconds * 1000) / (Date.now() - started);
+    const spent = (name) => (after[name] - before[name]) * 1000 * scale;
+    return {
+      cpu: ((rendererAfter - rendererBefore) / 1e6) * scale,
+      gpu: ((gpuAfter - gpuBefore) / 1e6) * scale,
+      processTime: spent("ProcessTime"),
+      task: spent("TaskDuration"),
+      script: spent("ScriptDuration"),
+    };
+  }
+  const blank = [], menu = [];
+  for (let round = 0; round < kRounds; ++round) {
+    await page.goto(site.url + "blank.html");
+    blank.push(await idle());
+    await page.goto(site.url + "?round=" + round);
+    await nextKeyWait(page, 0);  // at the menu, the cursor blinking
+    menu.push(await idle());
+  }
+  const figure = (rounds, key) => median(rounds.map((round) => round[key]));
   console.log(JSON.stringify({
-    firstFrameMs: firstFrames[Math.floor(kLoads / 2)],
-    idleCpuMs: (cpuSeconds * 1000 * kIdleSeconds) / wallSeconds,
+    firstFrameMs: median(firstFrames),
+    idleCpuMs: figure(menu, "cpu"),
+    blankCpuMs: figure(blank, "cpu"),
+    idleGpuProcessMs: figure(menu, "gpu"),
+    blankGpuProcessMs: figure(blank, "gpu"),
+    idleProcessTimeMs: figure(menu, "processTime"),
+    idleTaskMs: figure(menu, "task"),
+    idleScriptMs: figure(menu, "script"),
+    rounds: { menu: menu.map((m) => Math.round(m.cpu * 10) / 10), blank: blank.map((m) => Math.round(m.cpu * 10) / 10) },
   }));
 } finally {
   await browser.close();
