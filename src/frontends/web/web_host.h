@@ -30,23 +30,27 @@ class WebHost : public BeeperHost {
   void Present(Machine& machine) { ShowDisplay(machine); }
 
  private:
-  // What the shown frame was composed from; the blink phase only as far as it shows.
+  // What the shown frame was composed from; the page blinks it on its own.
   struct ShownState {
     uint64_t textGeneration = UINT64_MAX;
     uint64_t graphicsGeneration = UINT64_MAX;
-    BlinkPhase visiblePhase;
     bool operator==(const ShownState&) const = default;
   };
 
   // Returns whether a key was pressed into the machine's keyboard.
   bool TakeInput(Machine& machine);
   void ShowDisplay(Machine& machine);
+  // The blink's looks of frame_ into blinkRows_ and blinkLooks_ (page::ShowFrame).
+  void ComposeBlinkLooks(Machine& machine);
   // Tells the page which wait the program is in, when that changed.
   void ReportWait(Machine& machine, TimeNs nowNs, TimeNs deadlineNs, WaitReason reason);
 
   const GlyphSource& glyphs_;
-  Frame frame_;       // composed
-  Frame shownFrame_;  // on the canvas
+  Frame frame_;                      // composed, everything that blinks shown
+  Frame shownFrame_;                 // on the canvas
+  std::array<Frame, 3> lookFrames_;  // the blink's other phases, where composed
+  std::array<uint8_t, kFrameHeight> blinkRows_{};
+  std::vector<uint8_t> blinkLooks_;
   bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
   ShownState shown_;
