@@ -40,6 +40,21 @@
   const lineFiles = $("line-files");
   const pad = $("pad");
   const image = screenContext.createImageData(kWidth, kHeight);
+  // The cursor and blinking text blink here, from the looks the program hands over.
+  const blink = window.tfquizBlink({
+    image,
+    machineNowMs: () => machineNowSeconds() * 1000,
+    draw(firstRow, endRow) {
+      screenContext.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
+      redrawPicture(firstRow, endRow);
+    },
+    report(cursorShown, blinkingTextShown) {
+      if (cursorShown !== hook.cursorShown || blinkingTextShown !== hook.blinkingTextShown)
+        hook.blinks.push([machineNowSeconds(), cursorShown, blinkingTextShown]);
+      hook.cursorShown = cursorShown;
+      hook.blinkingTextShown = blinkingTextShown;
+    },
+  });
   // The text screen's 25 rows as text for screen readers, read politely as they change.
   const reader = $("screen-text");
   reader.replaceChildren(...Array.from({ length: kHeight / kCellHeight }, () => document.createElement("p")));
@@ -48,6 +63,8 @@
     frames: 0,
     cursorShown: false,
     blinkingTextShown: true,
+    blinks: [],  // [machine seconds, cursor shown, blinking text shown] at each change
+    programWakes: 0,  // how many times the program's sleep has ended
     waitingForKey: false,
     keyWaits: 0,  // how many times the program has begun to wait for a key
     wait: "",  // which wait: menu, question, after-answer, results, line, ended or ""
@@ -632,6 +649,7 @@
 
   // --- The end, and a new start. ---
   function programEnded(exitStatus, message) {
+    blink.stop();
     hook.ended = { exitStatus, message };
     hook.wait = "ended";
     hook.lineInput = false;
@@ -698,14 +716,8 @@
       clockStarted(startMs) {
         clockStartMs = startMs;
       },
-      showFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown) {
-        if (endRow > firstRow) {
-          image.data.set(rgba.subarray(firstRow * kWidth * 4, endRow * kWidth * 4), firstRow * kWidth * 4);
-          screenContext.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
-          redrawPicture(firstRow, endRow);
-        }
-        hook.cursorShown = cursorShown;
-        hook.blinkingTextShown = blinkingTextShown;
+      showFrame(rgba, firstRow, endRow, blinkRows, blinkLooks, textBlinks, cursorBlinks) {
+        blink.frame(rgba, firstRow, endRow, blinkRows, blinkLooks, textBlinks, cursorBlinks);
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();
       },
       showTextRow(row, text) {
@@ -722,6 +734,7 @@
           let timer = null;
           wake = () => {
             wake = null;
+            hook.programWakes++;
             if (timer !== null) clearTimeout(timer);
             resolve();
           };
