@@ -1,7 +1,9 @@
 // Figures of the web page in Debian's headless Chromium, as one JSON line:
 //   firstFrameMs  navigation to the first frame on the canvas (median of 5 loads)
-//   idleCpuMs     CPU time of the renderer processes (all threads) over 5 s at the menu
+//   idleCpuMs     CPU time of the page's renderer process (all threads) over 5 s at the
+//                 menu (the renderer that worked most while the page loaded)
 //   blankCpuMs    the same of a blank page, measured in the same tab in turn with it
+//   idleAllRenderersMs, blankAllRenderersMs  the same of all renderers together
 //   idleGpuProcessMs, blankGpuProcessMs  the same of the GPU process (which composites)
 //   idleProcessTimeMs, idleTaskMs, idleScriptMs  the menu's figures of Chromium's own
 //                 metrics (ProcessTime, main-thread task and script time) over the 5 s
@@ -12,40 +14,52 @@ import { readdirSync, readFileSync } from "node:fs";
 import { launchBrowser, nextKeyWait, openPage, serveSite } from "../tests/web/support.mjs";
 
 const kLoads = 5;
-const kRounds = 5;
+const kRounds = 7;
 const kIdleSeconds = 5;
 // What a page still does just after its load (compiling, collecting) is not idling.
 const kSettleMs = 1000;
 
-// Nanoseconds on a CPU of every process below this one of a --type (renderer, gpu-process),
-// from the kernel's scheduler statistics, which count to the nanosecond (the metrics'
-// ProcessTime counts in ticks of 10 ms).
+// Nanoseconds on a CPU of each process below this one of a --type (renderer,
+// gpu-process), pid -> all its threads, from the kernel's scheduler statistics, which
+// count to the nanosecond (the metrics' ProcessTime counts in ticks of 10 ms).
 function cpuNsOfType(type) {
-  let total = 0;
+  const found = new Map();
   const walk = (pid) => {
     const children = [];
     try {
       // A child of the zygote writes its arguments as one line.
       const counted = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/).includes(`--type=${type}`);
+      let total = 0;
       for (const task of readdirSync(`/proc/${pid}/task`)) {
         children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean));
         // Every thread: the compositor's and the raster's too.
         if (counted) total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
       }
+      if (counted) found.set(pid, total);
     } catch {
       return;  // gone meanwhile
     }
     children.forEach(walk);
   };
   walk(process.pid);
-  return total;
+  return found;
+}
+const sum = (map) => [...map.values()].reduce((a, b) => a + b, 0);
+// The renderer that worked most between two readings: the one of the page just loaded.
+function busiest(before, after) {
+  let pid = null;
+  for (const [candidate, ns] of after)
+    if (pid === null || ns - (before.get(candidate) ?? 0) > after.get(pid) - (before.get(pid) ?? 0)) pid = candidate;
+  return pid;
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const site = await serveSite({ "blank.html": "<!DOCTYPE html><html lang=en><title>blank</title></html>" });
-const browser = await launchBrowser();
+// Without the service worker, which caches the site in a renderer of its own now and
+// then and is no part of the page's idling.
+const browser = await launchBrowser({ serviceWorkers: "block" });
 try {
   const firstFrames = [];
   let page;
@@ -59,20 +73,24 @@ try {
   await cdp.send("Performance.enable");
   const metrics = async () =>
     Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
-  // Seconds of CPU over kIdleSeconds of the page as it stands, scaled to exactly that.
-  async function idle() {
+  // Milliseconds of CPU over kIdleSeconds of the page loaded since loadBefore (the
+  // renderers' readings before it was), scaled to exactly that time.
+  async function idle(loadBefore) {
     await sleep(kSettleMs);
     const before = await metrics();
-    const [rendererBefore, gpuBefore] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const [renderersBefore, gpuBefore] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const tab = busiest(loadBefore, renderersBefore);
     const started = Date.now();
     await sleep(kIdleSeconds * 1000);  // the figure is the idle time itself
-    const [rendererAfter, gpuAfter] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const [renderersAfter, gpuAfter] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
     const after = await metrics();
     const scale = (kIdleSeconds * 1000) / (Date.now() - started);
     const spent = (name) => (after[name] - before[name]) * 1000 * scale;
+    const ms = (ns) => (ns / 1e6) * scale;
     return {
-      cpu: ((rendererAfter - rendererBefore) / 1e6) * scale,
-      gpu: ((gpuAfter - gpuBefore) / 1e6) * scale,
+      cpu: ms((renderersAfter.get(tab) ?? 0) - (renderersBefore.get(tab) ?? 0)),
+      renderers: ms(sum(renderersAfter) - sum(renderersBefore)),
+      gpu: ms(sum(gpuAfter) - sum(gpuBefore)),
       processTime: spent("ProcessTime"),
       task: spent("TaskDuration"),
       script: spent("ScriptDuration"),
@@ -80,17 +98,21 @@ try {
   }
   const blank = [], menu = [];
   for (let round = 0; round < kRounds; ++round) {
+    let loadBefore = cpuNsOfType("renderer");
     await page.goto(site.url + "blank.html");
-    blank.push(await idle());
+    blank.push(await idle(loadBefore));
+    loadBefore = cpuNsOfType("renderer");
     await page.goto(site.url + "?round=" + round);
     await nextKeyWait(page, 0);  // at the menu, the cursor blinking
-    menu.push(await idle());
+    menu.push(await idle(loadBefore));
   }
   const figure = (rounds, key) => median(rounds.map((round) => round[key]));
   console.log(JSON.stringify({
     firstFrameMs: median(firstFrames),
     idleCpuMs: figure(menu, "cpu"),
     blankCpuMs: figure(blank, "cpu"),
+    idleAllRenderersMs: figure(menu, "renderers"),
+    blankAllRenderersMs: figure(blank, "renderers"),
     idleGpuProcessMs: figure(menu, "gpu"),
     blankGpuProcessMs: figure(blank, "gpu"),
     idleProcessTimeMs: figure(menu, "processTime"),

@@ -70,10 +70,12 @@ export async function serveSite(extraFiles = {}, { headers = {}, missing = [], h
   };
 }
 
-// Chromium as the page's users run it, headless, with a profile of its own.
-export async function launchBrowser() {
+// Chromium as the page's users run it, headless, with a profile of its own; options go
+// to Playwright's context (a benchmark blocks the service worker's work with them).
+export async function launchBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "tfquiz-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
+    ...options,
     executablePath: chromiumPath,
     headless: true,
     args: [
