@@ -47,7 +47,7 @@ class WebHost : public BeeperHost {
 
   const GlyphSource& glyphs_;
   Frame frame_;                      // composed, everything that blinks shown
-  Frame shownFrame_;                 // on the canvas
+  Frame shownFrame_;                 // the last handed to the page
   std::array<Frame, 3> lookFrames_;  // the blink's other phases, where composed
   std::array<uint8_t, kFrameHeight> blinkRows_{};
   std::vector<uint8_t> blinkLooks_;
