@@ -213,7 +213,7 @@ def idle_cpu(script, binary, front_end, table):
 
 WEB_SITE_GOAL_BYTES = 1.5 * 1024 * 1024
 WEB_FIRST_FRAME_GOAL_MS = 1000.0
-WEB_IDLE_CPU_GOAL_MS = 100.0
+WEB_IDLE_CPU_GOAL_MS = 30.0
 
 
 def web_page_rows(build, table):
@@ -221,14 +221,16 @@ def web_page_rows(build, table):
     menu, in Debian's headless Chromium (tools/build-web, bench/web_page.mjs)."""
     size_row = "transfer size of the web page, gzipped, vs its goal of 1.5 MiB"
     first_frame_row = "web page: navigation to the first frame, headless Chromium, vs 1 s"
-    idle_row = "web page: renderer CPU while waiting at the menu 5 s vs 0.1 s"
+    idle_row = "web page: renderer CPU while waiting at the menu 5 s vs its goal 30 ms"
+    blank_row = "web page: renderer CPU at the menu 5 s vs a blank page's 5 s, in turn"
+    gpu_row = "web page: GPU process CPU at the menu 5 s vs a blank page's 5 s, in turn"
     site = os.path.join(build, "web-site")
     note("building the web page (tools/build-web)")
     built = subprocess.run([os.path.join(HERE, "..", "tools", "build-web"), site],
                            capture_output=True, text=True)
     if built.returncode != 0:
         note(f"tools/build-web failed: {built.stderr.strip()[-300:]}")
-        for row in (size_row, first_frame_row, idle_row):
+        for row in (size_row, first_frame_row, idle_row, blank_row, gpu_row):
             table.add(row)
         return
     gzipped = 0
@@ -250,6 +252,8 @@ def web_page_rows(build, table):
         figures = {}
     table.add(first_frame_row, figures.get("firstFrameMs"), WEB_FIRST_FRAME_GOAL_MS, "ms")
     table.add(idle_row, figures.get("idleCpuMs"), WEB_IDLE_CPU_GOAL_MS, "ms")
+    table.add(blank_row, figures.get("idleCpuMs"), figures.get("blankCpuMs"), "ms")
+    table.add(gpu_row, figures.get("idleGpuProcessMs"), figures.get("blankGpuProcessMs"), "ms")
 
 
 def soak_rows(binary, table):

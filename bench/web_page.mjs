@@ -1,14 +1,65 @@
 // Figures of the web page in Debian's headless Chromium, as one JSON line:
 //   firstFrameMs  navigation to the first frame on the canvas (median of 5 loads)
-//   idleCpuMs     CPU time of the page's renderer process over 5 s at the menu
+//   idleCpuMs     CPU time of the page's renderer process (all threads) over 5 s at the
+//                 menu (the renderer that worked most while the page loaded)
+//   blankCpuMs    the same of a blank page, measured in the same tab in turn with it
+//   idleAllRenderersMs, blankAllRenderersMs  the same of all renderers together
+//   idleGpuProcessMs, blankGpuProcessMs  the same of the GPU process (which composites)
+//   idleProcessTimeMs, idleTaskMs, idleScriptMs  the menu's figures of Chromium's own
+//                 metrics (ProcessTime, main-thread task and script time) over the 5 s
+// Each of the last four is the median of kRounds rounds, each round a blank page then
+// the menu, so that both see the same machine at the same time.
 //   node bench/web_page.mjs SITE_DIR      (playwright-core from tests/web, npm ci there)
+import { readdirSync, readFileSync } from "node:fs";
 import { launchBrowser, nextKeyWait, openPage, serveSite } from "../tests/web/support.mjs";
 
 const kLoads = 5;
+const kRounds = 7;
 const kIdleSeconds = 5;
+// What a page still does just after its load (compiling, collecting) is not idling.
+const kSettleMs = 1000;
 
-const site = await serveSite();
-const browser = await launchBrowser();
+// Nanoseconds on a CPU of each process below this one of a --type (renderer,
+// gpu-process), pid -> all its threads, from the kernel's scheduler statistics, which
+// count to the nanosecond (the metrics' ProcessTime counts in ticks of 10 ms).
+function cpuNsOfType(type) {
+  const found = new Map();
+  const walk = (pid) => {
+    const children = [];
+    try {
+      // A child of the zygote writes its arguments as one line.
+      const counted = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/).includes(`--type=${type}`);
+      let total = 0;
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean));
+        // Every thread: the compositor's and the raster's too.
+        if (counted) total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+      }
+      if (counted) found.set(pid, total);
+    } catch {
+      return;  // gone meanwhile
+    }
+    children.forEach(walk);
+  };
+  walk(process.pid);
+  return found;
+}
+const sum = (map) => [...map.values()].reduce((a, b) => a + b, 0);
+// The renderer that worked most between two readings: the one of the page just loaded.
+function busiest(before, after) {
+  let pid = null;
+  for (const [candidate, ns] of after)
+    if (pid === null || ns - (before.get(candidate) ?? 0) > after.get(pid) - (before.get(pid) ?? 0)) pid = candidate;
+  return pid;
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const site = await serveSite({ "blank.html": "<!DOCTYPE html><html lang=en><title>blank</title></html>" });
+// Without the service worker, which caches the site in a renderer of its own now and
+// then and is no part of the page's idling.
+const browser = await launchBrowser({ serviceWorkers: "block" });
 try {
   const firstFrames = [];
   let page;
@@ -17,21 +68,57 @@ try {
     await page.waitForFunction(() => tfquiz.navigationToFirstFrameMs !== null, null, { timeout: 30000 });
     firstFrames.push(await page.evaluate(() => tfquiz.navigationToFirstFrameMs));
   }
-  firstFrames.sort((a, b) => a - b);
 
-  await nextKeyWait(page, 0);  // at the menu, the cursor blinking
   const cdp = await browser.context.newCDPSession(page);
   await cdp.send("Performance.enable");
-  const processTime = async () =>
-    (await cdp.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "ProcessTime").value;
-  const before = await processTime();
-  const started = Date.now();
-  await new Promise((done) => setTimeout(done, kIdleSeconds * 1000));  // the figure is the idle time itself
-  const cpuSeconds = (await processTime()) - before;
-  const wallSeconds = (Date.now() - started) / 1000;
+  const metrics = async () =>
+    Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  // Milliseconds of CPU over kIdleSeconds of the page loaded since loadBefore (the
+  // renderers' readings before it was), scaled to exactly that time.
+  async function idle(loadBefore) {
+    await sleep(kSettleMs);
+    const before = await metrics();
+    const [renderersBefore, gpuBefore] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const tab = busiest(loadBefore, renderersBefore);
+    const started = Date.now();
+    await sleep(kIdleSeconds * 1000);  // the figure is the idle time itself
+    const [renderersAfter, gpuAfter] = [cpuNsOfType("renderer"), cpuNsOfType("gpu-process")];
+    const after = await metrics();
+    const scale = (kIdleSeconds * 1000) / (Date.now() - started);
+    const spent = (name) => (after[name] - before[name]) * 1000 * scale;
+    const ms = (ns) => (ns / 1e6) * scale;
+    return {
+      cpu: ms((renderersAfter.get(tab) ?? 0) - (renderersBefore.get(tab) ?? 0)),
+      renderers: ms(sum(renderersAfter) - sum(renderersBefore)),
+      gpu: ms(sum(gpuAfter) - sum(gpuBefore)),
+      processTime: spent("ProcessTime"),
+      task: spent("TaskDuration"),
+      script: spent("ScriptDuration"),
+    };
+  }
+  const blank = [], menu = [];
+  for (let round = 0; round < kRounds; ++round) {
+    let loadBefore = cpuNsOfType("renderer");
+    await page.goto(site.url + "blank.html");
+    blank.push(await idle(loadBefore));
+    loadBefore = cpuNsOfType("renderer");
+    await page.goto(site.url + "?round=" + round);
+    await nextKeyWait(page, 0);  // at the menu, the cursor blinking
+    menu.push(await idle(loadBefore));
+  }
+  const figure = (rounds, key) => median(rounds.map((round) => round[key]));
   console.log(JSON.stringify({
-    firstFrameMs: firstFrames[Math.floor(kLoads / 2)],
-    idleCpuMs: (cpuSeconds * 1000 * kIdleSeconds) / wallSeconds,
+    firstFrameMs: median(firstFrames),
+    idleCpuMs: figure(menu, "cpu"),
+    blankCpuMs: figure(blank, "cpu"),
+    idleAllRenderersMs: figure(menu, "renderers"),
+    blankAllRenderersMs: figure(blank, "renderers"),
+    idleGpuProcessMs: figure(menu, "gpu"),
+    blankGpuProcessMs: figure(blank, "gpu"),
+    idleProcessTimeMs: figure(menu, "processTime"),
+    idleTaskMs: figure(menu, "task"),
+    idleScriptMs: figure(menu, "script"),
+    rounds: { menu: menu.map((m) => Math.round(m.cpu * 10) / 10), blank: blank.map((m) => Math.round(m.cpu * 10) / 10) },
   }));
 } finally {
   await browser.close();

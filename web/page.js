@@ -20,9 +20,18 @@
   const $ = (id) => document.getElementById(id);
   const stage = $("stage");
   const picture = $("picture");
+  // Laid over the picture for clicks and taps, named for screen readers; nothing is drawn
+  // on it, so that a frame updates one canvas.
   const screen = $("screen");
-  const screenContext = screen.getContext("2d", { alpha: false });
-  let pictureContext = picture.getContext("2d", { alpha: false });
+  // The machine's picture as it is, off the page: the picture is drawn from it.
+  const source = document.createElement("canvas");
+  source.width = kWidth;
+  source.height = kHeight;
+  const screenContext = source.getContext("2d", { alpha: false });
+  // Desynchronized: a blink's update goes to the screen without waiting for the page's
+  // next composited frame, which costs the renderer and the compositor half as much.
+  const kPictureContext = { alpha: false, desynchronized: true };
+  let pictureContext = picture.getContext("2d", kPictureContext);
   const keys = $("keys");
   const composition = $("composition");
   const status = $("status");
@@ -31,6 +40,21 @@
   const lineFiles = $("line-files");
   const pad = $("pad");
   const image = screenContext.createImageData(kWidth, kHeight);
+  // The cursor and blinking text blink here, from the looks the program hands over.
+  const blink = window.tfquizBlink({
+    image,
+    machineNowMs: () => machineNowSeconds() * 1000,
+    draw(firstRow, endRow) {
+      screenContext.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
+      redrawPicture(firstRow, endRow);
+    },
+    report(cursorShown, blinkingTextShown) {
+      if (cursorShown !== hook.cursorShown || blinkingTextShown !== hook.blinkingTextShown)
+        hook.blinks.push([machineNowSeconds(), cursorShown, blinkingTextShown]);
+      hook.cursorShown = cursorShown;
+      hook.blinkingTextShown = blinkingTextShown;
+    },
+  });
   // The text screen's 25 rows as text for screen readers, read politely as they change.
   const reader = $("screen-text");
   reader.replaceChildren(...Array.from({ length: kHeight / kCellHeight }, () => document.createElement("p")));
@@ -39,6 +63,8 @@
     frames: 0,
     cursorShown: false,
     blinkingTextShown: true,
+    blinks: [],  // [machine seconds, cursor shown, blinking text shown] at each change
+    programWakes: 0,  // how many times the program's sleep has ended
     waitingForKey: false,
     keyWaits: 0,  // how many times the program has begun to wait for a key
     wait: "",  // which wait: menu, question, after-answer, results, line, ended or ""
@@ -101,7 +127,7 @@
   }
   function redrawPicture(firstRow, endRow) {
     pictureContext.drawImage(
-      screen, 0, firstRow, kWidth, endRow - firstRow,
+      source, 0, firstRow, kWidth, endRow - firstRow,
       0, firstRow * scale, kWidth * scale, (endRow - firstRow) * scale);
   }
   function fitPicture() {
@@ -114,7 +140,7 @@
       scale = whole;
       picture.width = kWidth * scale;
       picture.height = kHeight * scale;
-      pictureContext = picture.getContext("2d", { alpha: false });
+      pictureContext = picture.getContext("2d", kPictureContext);
       pictureContext.imageSmoothingEnabled = false;
       redrawPicture(0, kHeight);
     }
@@ -625,6 +651,7 @@
 
   // --- The end, and a new start. ---
   function programEnded(exitStatus, message) {
+    blink.stop();
     hook.ended = { exitStatus, message };
     hook.wait = "ended";
     hook.lineInput = false;
@@ -695,14 +722,8 @@
       clockStarted(startMs) {
         clockStartMs = startMs;
       },
-      showFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown) {
-        if (endRow > firstRow) {
-          image.data.set(rgba.subarray(firstRow * kWidth * 4, endRow * kWidth * 4), firstRow * kWidth * 4);
-          screenContext.putImageData(image, 0, 0, 0, firstRow, kWidth, endRow - firstRow);
-          redrawPicture(firstRow, endRow);
-        }
-        hook.cursorShown = cursorShown;
-        hook.blinkingTextShown = blinkingTextShown;
+      showFrame(rgba, firstRow, endRow, blinkRows, blinkLooks, textBlinks, cursorBlinks) {
+        blink.frame(rgba, firstRow, endRow, blinkRows, blinkLooks, textBlinks, cursorBlinks);
         if (hook.frames++ === 0) hook.navigationToFirstFrameMs = performance.now();
       },
       showTextRow(row, text) {
@@ -719,6 +740,7 @@
           let timer = null;
           wake = () => {
             wake = null;
+            hook.programWakes++;
             if (timer !== null) clearTimeout(timer);
             resolve();
           };

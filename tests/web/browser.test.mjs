@@ -419,11 +419,20 @@ describe("the page in the browser", () => {
 // frame with the cursor shown and one without it, with blinking text shown in both.
 function cursorCellOnCanvas(page) {
   return page.evaluate((deadlineMs) => new Promise((resolve, reject) => {
-    const context = document.getElementById("screen").getContext("2d");
+    const picture = document.getElementById("picture");
+    const context = picture.getContext("2d");
     const frames = new Map();
     const giveUp = performance.now() + deadlineMs;
     const look = () => {
-      if (tfquiz.blinkingTextShown) frames.set(tfquiz.cursorShown, context.getImageData(0, 0, 640, 400).data);
+      // One device pixel of each of the picture's pixels.
+      const whole = picture.width / 640;
+      const pixels = new Uint8ClampedArray(640 * 400 * 4);
+      const shown = context.getImageData(0, 0, picture.width, picture.height).data;
+      for (let at = 0; at < pixels.length; at += 4) {
+        const on = (Math.floor(at / 4 / 640) * whole * picture.width + ((at / 4) % 640) * whole) * 4;
+        pixels.set(shown.subarray(on, on + 4), at);
+      }
+      if (tfquiz.blinkingTextShown) frames.set(tfquiz.cursorShown, pixels);
       if (frames.size === 2) {
         const [shown, hidden] = [frames.get(true), frames.get(false)];
         let [left, top, right, bottom] = [640, 400, -1, -1];

@@ -441,7 +441,8 @@ describe("the end and the beginning", () => {
     await waitFor(page, "ended");
     // The program cleared its screen before it ended: no menu is left on the page.
     const shown = await page.evaluate(() => {
-      const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 400).data;
+      const picture = document.getElementById("picture");
+      const data = picture.getContext("2d").getImageData(0, 0, picture.width, picture.height).data;
       const colours = new Set();
       for (let at = 0; at < data.length; at += 4) colours.add((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
       return [...colours];

@@ -72,10 +72,12 @@ export async function serveSite(extraFiles = {}, { headers = {}, missing = [], h
   };
 }
 
-// Chromium as the page's users run it, headless, with a profile of its own.
-export async function launchBrowser() {
+// Chromium as the page's users run it, headless, with a profile of its own; options go
+// to Playwright's context (a benchmark blocks the service worker's work with them).
+export async function launchBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "tfquiz-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
+    ...options,
     executablePath: chromiumPath,
     headless: true,
     args: [
@@ -156,12 +158,17 @@ export async function pressKeys(page, keys, used = 0) {
   return used;
 }
 
-// The canvas's pixels against PNG files: how many pixels differ from each.
+// The shown canvas's pixels against PNG files, each enlarged by the canvas's whole
+// multiple: how many of the PNG's pixels differ from each (all of them where the
+// canvas is not a whole multiple of 640 x 400).
 export async function canvasDifferences(page, pngPaths) {
   const pngs = pngPaths.map((path) => readFileSync(path).toString("base64"));
   return page.evaluate(async (encoded) => {
-    const shown = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 400).data;
+    const picture = document.getElementById("picture");
+    const whole = picture.width / 640;
+    const shown = picture.getContext("2d").getImageData(0, 0, picture.width, picture.height).data;
     const differences = [];
+    if (!Number.isInteger(whole) || picture.height !== 400 * whole) return encoded.map(() => 640 * 400);
     for (const png of encoded) {
       // Decoded from memory: the page's Content-Security-Policy loads no data: URL.
       const bytes = Uint8Array.from(atob(png), (character) => character.charCodeAt(0));
@@ -172,8 +179,15 @@ export async function canvasDifferences(page, pngPaths) {
       const expected = context.getImageData(0, 0, 640, 400).data;
       let differing = 0;
       for (let at = 0; at < expected.length; at += 4) {
-        if (shown[at] !== expected[at] || shown[at + 1] !== expected[at + 1] || shown[at + 2] !== expected[at + 2])
-          differing++;
+        const [x, y] = [(at / 4) % 640, Math.floor(at / 4 / 640)];
+        let same = true;
+        for (let dy = 0; dy < whole && same; ++dy) {
+          for (let dx = 0; dx < whole && same; ++dx) {
+            const on = ((y * whole + dy) * picture.width + x * whole + dx) * 4;
+            same = shown[on] === expected[at] && shown[on + 1] === expected[at + 1] && shown[on + 2] === expected[at + 2];
+          }
+        }
+        if (!same) differing++;
       }
       differences.push(differing);
     }

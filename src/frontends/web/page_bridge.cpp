@@ -21,9 +21,12 @@ EM_JS(int, JsLocalTimeOfDayCentiseconds, (), {
 });
 
 EM_JS(void, JsShowFrame,
-      (const uint8_t* rgba, int firstRow, int endRow, int cursorShown, int blinkingTextShown), {
+      (const uint8_t* rgba, int firstRow, int endRow, const uint8_t* blinkRows,
+       const uint8_t* blinkLooks, int blinkLooksSize, int textBlinks, int cursorShown), {
         Module.tfPage.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4), firstRow, endRow,
-                                !!cursorShown, !!blinkingTextShown);
+                                HEAPU8.subarray(blinkRows, blinkRows + 400),
+                                HEAPU8.subarray(blinkLooks, blinkLooks + blinkLooksSize),
+                                !!textBlinks, !!cursorShown);
       });
 
 EM_JS(void, JsShowTextRow, (int row, const char* text), {
@@ -78,9 +81,11 @@ void ClockStarted(double startMs) { JsClockStarted(startMs); }
 
 int32_t LocalTimeOfDayCentiseconds() { return JsLocalTimeOfDayCentiseconds(); }
 
-void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
-               bool blinkingTextShown) {
-  JsShowFrame(rgba, firstRow, endRow, cursorShown, blinkingTextShown);
+void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, const uint8_t* blinkRows,
+               const uint8_t* blinkLooks, size_t blinkLooksSize, bool textBlinks,
+               bool cursorShown) {
+  JsShowFrame(rgba, firstRow, endRow, blinkRows, blinkLooks, static_cast<int>(blinkLooksSize),
+              textBlinks, cursorShown);
 }
 
 void ShowTextRow(int row, const std::string& text) { JsShowTextRow(row, text.c_str()); }

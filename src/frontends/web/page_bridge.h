@@ -3,6 +3,7 @@
 // input or a deadline, hand over input, play the beeper's notes, report the program's
 // state to the page's help and its tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,14 @@ void ClockStarted(double startMs);
 // Hundredths of a second since local midnight, by the browser's clock.
 int32_t LocalTimeOfDayCentiseconds();
 
-// Draws the pixel rows [firstRow, endRow) of a 640 x 400 RGBA picture on the canvas;
-// the blink phase it was composed with goes to the page's test hook.
-void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, bool cursorShown,
-               bool blinkingTextShown);
+// A new frame: the pixel rows [firstRow, endRow) of rgba, a 640 x 400 RGBA picture with
+// everything that blinks shown, changed. The page blinks on its own: blinkRows has a
+// byte for each of the 400 pixel rows, non-zero where a phase of the blink changes the
+// row, and blinkLooks holds those rows, RGBA, as they look with the blinking text
+// hidden, then with the cursor hidden, then with both (blinkLooksSize bytes).
+// textBlinks and cursorShown say which of the blink's cycles the screen follows.
+void ShowFrame(const uint8_t* rgba, int firstRow, int endRow, const uint8_t* blinkRows,
+               const uint8_t* blinkLooks, size_t blinkLooksSize, bool textBlinks, bool cursorShown);
 
 // Row (from 1) of the text screen now reads text (UTF-8, trailing blanks removed): the
 // page's mirror for screen readers.

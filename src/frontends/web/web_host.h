@@ -34,12 +34,17 @@ class WebHost : public BeeperHost {
   // Returns whether a key was pressed into the machine's keyboard.
   bool TakeInput(Machine& machine);
   void ShowDisplay(Machine& machine);
+  // The blink's looks of frame_ into blinkRows_ and blinkLooks_ (page::ShowFrame).
+  void ComposeBlinkLooks(Machine& machine);
   // Tells the page which wait the program is in, when that changed.
   void ReportWait(Machine& machine, TimeNs nowNs, TimeNs deadlineNs, WaitReason reason);
 
   const GlyphSource& glyphs_;
-  Frame frame_;       // composed
-  Frame shownFrame_;  // on the canvas
+  Frame frame_;                      // composed, everything that blinks shown
+  Frame shownFrame_;                 // the last handed to the page
+  std::array<Frame, 3> lookFrames_;  // the blink's other phases, where composed
+  std::array<uint8_t, kFrameHeight> blinkRows_{};
+  std::vector<uint8_t> blinkLooks_;
   bool anyFrameShown_ = false;
   std::vector<uint8_t> rgba_;
   DisplayTracker shown_;                              // what the canvas and the text mirror show
