@@ -12,13 +12,11 @@
 #include <utility>
 
 #include "frontends/sdl/key_mapping.h"
-#include "frontends/sdl/picture_overlay.h"
 #include "frontends/sdl/screenshot.h"
 #include "frontends/sdl/window_icon.h"
 #include "host/audio/deferred_beeper.h"
 #include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
-#include "host/text/host_text.h"
 #include "host/text/typed_keys.h"
 #include "machine/exit_status.h"
 #include "machine/machine.h"
@@ -29,13 +27,6 @@ namespace {
 
 constexpr char kWindowTitle[] = "真偽チャンプ";  // UTF-8, as SDL takes it
 constexpr int kAssumedRefreshHz = 60;
-constexpr TimeNs kNoticeShownNs = 2 * kNsPerSecond;
-// The notice's place: the top left, a cell in from the corner.
-constexpr int kNoticeX = 8;
-constexpr int kNoticeY = 8;
-const OverlayStyle kNoticeStyle{{255, 255, 255}, {0, 0, 160}};
-// The unfinished text of an input method: as typed text shows, marked by a line under it.
-const OverlayStyle kCompositionStyle{{255, 255, 255}, {0, 0, 0}, true};
 
 [[noreturn]] void Unavailable(const char* what) {
   throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
@@ -127,7 +118,8 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
     : BeeperHost(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds()),
       glyphs_(glyphs),
       messages_(messages),
-      scaling_(settings.scaling) {
+      scaling_(settings.scaling),
+      overlays_(glyphs) {
   int scale = WindowScale(settings, messages);
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kFrameWidth * scale, kFrameHeight * scale,
@@ -206,7 +198,7 @@ void WindowHost::LineInput(bool reading) {
     SDL_StartTextInput();
   } else {
     SDL_StopTextInput();
-    Composing("");
+    overlays_.Composing("");
   }
 }
 
@@ -311,17 +303,17 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_TEXTINPUT: {
       // What an input method commits ends its composition. Where a single key is
       // awaited, each character is one key all the same.
-      Composing("");
+      overlays_.Composing("");
       std::vector<std::string> keys = TypedKeys(event.text.text);
       for (const std::string& key : keys) machine.keyboard.Press(key);
       return !keys.empty();
     }
     case SDL_TEXTEDITING:
       // The whole composition each time; one too long for the event comes as _EXT.
-      Composing(event.edit.text);
+      overlays_.Composing(event.edit.text);
       return false;
     case SDL_TEXTEDITING_EXT:
-      Composing(event.editExt.text ? event.editExt.text : "");
+      overlays_.Composing(event.editExt.text ? event.editExt.text : "");
       SDL_free(event.editExt.text);
       return false;
     case SDL_SYSWMEVENT:
@@ -346,9 +338,8 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
-  if (!notice_.empty()) {
-    TimeNs untilNoticeEndsNs = noticeEndsMonotonicNs_ - MonotonicNs();
-    sleepNs = std::min(sleepNs.value_or(untilNoticeEndsNs), untilNoticeEndsNs);
+  if (std::optional<TimeNs> untilNoticeEndsNs = overlays_.UntilNoticeEndsNs()) {
+    sleepNs = std::min(sleepNs.value_or(*untilNoticeEndsNs), *untilNoticeEndsNs);
   }
   if (presentWaiting_) {
     TimeNs untilPresentNs = lastPresentMonotonicNs_ + framePeriodNs_ - MonotonicNs();
@@ -367,12 +358,9 @@ BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
 void WindowHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
   BlinkPhase phase = BlinkPhase::At(nowNs);
-  if (!notice_.empty() && MonotonicNs() >= noticeEndsMonotonicNs_) {
-    notice_.clear();
-    ++overlayGeneration_;
-  }
+  overlays_.EndNoticeWhenDue();
   ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   VisiblePhase(machine.text, nowNs), overlayGeneration_};
+                   VisiblePhase(machine.text, nowNs), overlays_.generation()};
   PlaceTextInput(machine.text);
   if (state != shown_) {
     // A change of the overlays alone leaves the machine's picture as it is.
@@ -380,28 +368,11 @@ void WindowHost::ShowDisplay(Machine& machine) {
     machineState.overlayGeneration = shown_.overlayGeneration;
     if (machineState != shown_)
       ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
-    UploadFrame(PictureToShow());
+    UploadFrame(overlays_.Over(frame_, textInputRow_, textInputColumn_));
     shown_ = state;
     presentWaiting_ = true;
   }
   if (presentWaiting_ && MayPresentNow()) Present();
-}
-
-const Frame& WindowHost::PictureToShow() {
-  if (composition_.empty() && notice_.empty()) return frame_;
-  overlaid_ = frame_;
-  if (!composition_.empty()) {
-    // At the cursor, where the committed text will stand; moved in from the right edge
-    // when it would run past it.
-    std::string text = Utf8ToShiftJisLossy(composition_);
-    int x = std::clamp((textInputColumn_ - 1) * 8, 0,
-                       std::max(0, kFrameWidth - OverlayTextWidth(text)));
-    DrawOverlayText(overlaid_, glyphs_, x, (textInputRow_ - 1) * 16, text, kCompositionStyle);
-  }
-  if (!notice_.empty()) {
-    DrawOverlayText(overlaid_, glyphs_, kNoticeX, kNoticeY, " " + notice_ + " ", kNoticeStyle);
-  }
-  return overlaid_;
 }
 
 // Rows are compared as bytes.
@@ -501,12 +472,6 @@ void WindowHost::PlaceTextInput(const TextScreen& text) {
   SDL_SetTextInputRect(&cell);
 }
 
-void WindowHost::Composing(const char* utf8) {
-  if (composition_ == utf8) return;
-  composition_ = utf8;
-  ++overlayGeneration_;
-}
-
 bool WindowHost::IsFullscreen() const {
   return fullscreenByHand_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
 }
@@ -548,21 +513,15 @@ void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
     std::string name =
         SaveScreenshot(frame_, std::filesystem::current_path(), std::chrono::system_clock::now());
     messages_ << "tfquiz: screenshot saved as " << name << "\n";
-    ShowNotice("screenshot " + name);
+    overlays_.ShowNotice("screenshot " + name);
   } catch (const std::exception& failure) {
     // The working directory's name is outside text.
     messages_ << "tfquiz: no screenshot: " << EscapeControls(failure.what()) << "\n";
-    ShowNotice("no screenshot");
+    overlays_.ShowNotice("no screenshot");
   }
   messages_.flush();
 }
 
-void WindowHost::ToggleSound() { ShowNotice(ToggleMute() ? "sound off" : "sound on"); }
-
-void WindowHost::ShowNotice(const std::string& text) {
-  notice_ = text;
-  noticeEndsMonotonicNs_ = MonotonicNs() + kNoticeShownNs;
-  ++overlayGeneration_;
-}
+void WindowHost::ToggleSound() { overlays_.ShowNotice(ToggleMute() ? "sound off" : "sound on"); }
 
 }  // namespace tfquiz

@@ -13,6 +13,7 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_overlays.h"
 #include "frontends/sdl/x11_error_tolerance.h"
 #include "frontends/sdl/x11_window.h"
 #include "host/audio/beeper_host.h"
@@ -44,8 +45,8 @@ class WindowHost : public BeeperHost {
   const Frame& shownFrame() const { return frame_; }
   // What the window lays over the picture: the input method's unfinished text (UTF-8)
   // and the notice of its own on show.
-  const std::string& composition() const { return composition_; }
-  const std::string& notice() const { return notice_; }
+  const std::string& composition() const { return overlays_.composition(); }
+  const std::string& notice() const { return overlays_.notice(); }
   // The picture with the overlays, as last handed to the screen.
   const Frame& shownPicture() const { return uploadedFrame_; }
   uint64_t presentCount() const { return presentCount_; }
@@ -84,22 +85,17 @@ class WindowHost : public BeeperHost {
   // Where the picture stands in an output of the given size.
   PictureRect PictureIn(int outputWidth, int outputHeight) const;
   void OpenInFit();
-  // frame_ with the overlays on it when any are on show.
-  const Frame& PictureToShow();
   void UploadFrame(const Frame& picture);
   bool MayPresentNow() const;
   void Present();
   void CopyPicture(const PictureRect& picture);
   void PlaceTextInput(const TextScreen& text);
-  void Composing(const char* utf8);
   bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen();
   void SaveScreenshotOfDisplay(Machine& machine);
   // F9: the sound off or on, with a notice.
   void ToggleSound();
-  // Shows a line of the window's own over the picture for a moment.
-  void ShowNotice(const std::string& text);
 
   const GlyphSource& glyphs_;
   std::ostream& messages_;
@@ -120,7 +116,6 @@ class WindowHost : public BeeperHost {
   TimeNs framePeriodNs_ = 0;
 
   Frame frame_;
-  Frame overlaid_;       // frame_ with the overlays
   Frame uploadedFrame_;  // what the texture holds
   bool textureFilled_ = false;
   ShownState shown_;
@@ -134,10 +129,7 @@ class WindowHost : public BeeperHost {
   // What the layout types for the key press whose key-down event comes next (X11 only:
   // SDL hands the window system's event over before its own).
   std::optional<std::string> keyPressText_;
-  std::string composition_;  // UTF-8, as the input method sends it
-  std::string notice_;
-  TimeNs noticeEndsMonotonicNs_ = 0;
-  uint64_t overlayGeneration_ = 0;
+  WindowOverlays overlays_;
   bool fullscreenByHand_ = false;  // without a window manager, by moving the window
   SDL_Rect windowedBounds_{};
 };
