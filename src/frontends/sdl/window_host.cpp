@@ -1,14 +1,10 @@
 #include "frontends/sdl/window_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "frontends/sdl/key_mapping.h"
@@ -26,53 +22,6 @@ namespace tfquiz {
 namespace {
 
 constexpr char kWindowTitle[] = "真偽チャンプ";  // UTF-8, as SDL takes it
-constexpr int kAssumedRefreshHz = 60;
-
-[[noreturn]] void Unavailable(const char* what) {
-  throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
-}
-
-// OpenGL drawn by a rasteriser on the processor (Mesa's llvmpipe, as on a virtual
-// display or without a graphics driver) costs several times what SDL's own software
-// renderer does for one texture: every frame wakes all of the rasteriser's threads.
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
-  constexpr unsigned kGlRenderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-  if (!name) return false;
-  std::string_view glRenderer(reinterpret_cast<const char*>(name));
-  for (std::string_view rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-    if (glRenderer.find(rasteriser) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-// Without a render node no graphics driver can draw for this user, so OpenGL would be
-// the processor's rasteriser: not even tried, as making one and dropping it again
-// costs more than the rest of the first frame.
-bool HasRenderNode() {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->path().filename().string().rfind("renderD", 0) == 0 &&
-        access(it->path().c_str(), R_OK | W_OK) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-int RefreshRateHz(SDL_Window* window) {
-  SDL_DisplayMode mode{};
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
-    return kAssumedRefreshHz;
-  return mode.refresh_rate;
-}
 
 int WindowScale(const WindowSettings& settings, std::ostream& messages) {
   SDL_Rect usable;
@@ -106,7 +55,7 @@ WindowHost::SdlVideo::SdlVideo() {
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) Unavailable("no window can be opened");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlUnavailable("no window can be opened");
 }
 
 WindowHost::SdlVideo::~SdlVideo() { SDL_Quit(); }
@@ -116,34 +65,15 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
     // The window's own clock until the front end attaches the sound device, given here
     // rather than attached in the body, before the window's descriptors are taken.
     : BeeperHost(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds()),
-      glyphs_(glyphs),
       messages_(messages),
-      scaling_(settings.scaling),
       overlays_(glyphs) {
   int scale = WindowScale(settings, messages);
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kFrameWidth * scale, kFrameHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-  if (!window_) Unavailable("cannot open a window");
+  if (!window_) SdlUnavailable("cannot open a window");
 
-  const bool rendererAskedFor = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (rendererAskedFor || HasRenderNode()) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  } else {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (renderer_ && DrawsOnTheProcessor(renderer_.get()) && !rendererAskedFor) {
-    renderer_.reset();
-    // Straight into the window's own pixels, not through OpenGL once more.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) Unavailable("cannot draw in the window");
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_.get(), &info);
-  presentsOnVerticalSync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
-  framePeriodNs_ = kNsPerSecond / RefreshRateHz(window_.get());
+  presenter_.emplace(window_.get(), settings.scaling, glyphs);
 
   // Only now: a renderer may have made the window anew, for OpenGL, under a new id.
   x11_ = X11Window::Of(window_.get());
@@ -151,17 +81,12 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   SetWindowIcon(window_.get());
   // Never less than one whole picture: smaller, its dots would no longer read.
   SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
-  if (scaling_ == PictureScaling::Fit) OpenInFit();
+  if (settings.scaling == PictureScaling::Fit) OpenInFit();
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen) SetFullscreen(true);
 
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                   SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
-  if (!texture_) Unavailable("cannot draw in the window");
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-
   exitRequestEvent_ = SDL_RegisterEvents(1);
-  if (exitRequestEvent_ == static_cast<Uint32>(-1)) Unavailable("no event for the window");
+  if (exitRequestEvent_ == static_cast<Uint32>(-1)) SdlUnavailable("no event for the window");
 
   // Single keys until the program reads a line.
   SDL_StopTextInput();
@@ -170,9 +95,7 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                       SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
-  // Black until the program shows its first screen.
-  UploadFrame(frame_);
-  Present();
+  presenter_->PresentBlack();
 }
 
 WindowHost::~WindowHost() {
@@ -271,7 +194,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           // The same frame, presented anew; the cursor's cell has moved in the window.
-          presentWaiting_ = true;
+          presenter_->PresentAgain();
           textInputRow_ = 0;
           break;
       }
@@ -341,9 +264,8 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   if (std::optional<TimeNs> untilNoticeEndsNs = overlays_.UntilNoticeEndsNs()) {
     sleepNs = std::min(sleepNs.value_or(*untilNoticeEndsNs), *untilNoticeEndsNs);
   }
-  if (presentWaiting_) {
-    TimeNs untilPresentNs = lastPresentMonotonicNs_ + framePeriodNs_ - MonotonicNs();
-    sleepNs = std::min(sleepNs.value_or(untilPresentNs), untilPresentNs);
+  if (std::optional<TimeNs> untilPresentNs = presenter_->UntilPresentNs()) {
+    sleepNs = std::min(sleepNs.value_or(*untilPresentNs), *untilPresentNs);
   }
   if (!sleepNs) return -1;
   // Whole milliseconds, rounded up: waking early would only mean sleeping again.
@@ -351,110 +273,11 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
   return static_cast<int>(std::clamp<TimeNs>(sleepMs, 1, INT_MAX));
 }
 
-BlinkPhase WindowHost::VisiblePhase(const TextScreen& text, TimeNs timeNs) {
-  return BlinkPhase::VisibleAt(timeNs, text.anyCellBlinks(), text.cursorShown());
-}
-
 void WindowHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
-  BlinkPhase phase = BlinkPhase::At(nowNs);
   overlays_.EndNoticeWhenDue();
-  ShownState state{machine.text.generation(), machine.graphics.generation(),
-                   VisiblePhase(machine.text, nowNs), overlays_.generation()};
   PlaceTextInput(machine.text);
-  if (state != shown_) {
-    // A change of the overlays alone leaves the machine's picture as it is.
-    ShownState machineState = state;
-    machineState.overlayGeneration = shown_.overlayGeneration;
-    if (machineState != shown_)
-      ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
-    UploadFrame(overlays_.Over(frame_, textInputRow_, textInputColumn_));
-    shown_ = state;
-    presentWaiting_ = true;
-  }
-  if (presentWaiting_ && MayPresentNow()) Present();
-}
-
-// Rows are compared as bytes.
-static_assert(sizeof(Rgb) == 3);
-
-void WindowHost::UploadFrame(const Frame& picture) {
-  // Only the rows that changed: a blink of the cursor is one row of cells.
-  int firstRow = 0, lastRow = kFrameHeight - 1;
-  if (textureFilled_) {
-    auto rowChanged = [&](int y) {
-      return std::memcmp(&picture.at(0, y), &uploadedFrame_.at(0, y), kFrameWidth * sizeof(Rgb)) !=
-             0;
-    };
-    while (firstRow < kFrameHeight && !rowChanged(firstRow)) ++firstRow;
-    if (firstRow == kFrameHeight) return;
-    while (!rowChanged(lastRow)) --lastRow;
-  }
-  SDL_Rect rows{0, firstRow, kFrameWidth, lastRow - firstRow + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), &rows, &pixels, &pitch) != 0) return;
-  for (int y = firstRow; y <= lastRow; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
-                                          static_cast<ptrdiff_t>(y - firstRow) * pitch);
-    const Rgb* in = &picture.at(0, y);
-    for (int x = 0; x < kFrameWidth; ++x)
-      out[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
-    std::copy(in, in + kFrameWidth, &uploadedFrame_.at(0, y));
-  }
-  SDL_UnlockTexture(texture_.get());
-  textureFilled_ = true;
-}
-
-bool WindowHost::MayPresentNow() const {
-  // A renderer that waits for the vertical sync paces itself.
-  return presentsOnVerticalSync_ || MonotonicNs() - lastPresentMonotonicNs_ >= framePeriodNs_;
-}
-
-PictureRect WindowHost::PictureIn(int outputWidth, int outputHeight) const {
-  return scaling_ == PictureScaling::Fit ? FittedPicture(outputWidth, outputHeight)
-                                         : LetterboxedPicture(outputWidth, outputHeight);
-}
-
-void WindowHost::Present() {
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  int outputWidth = kFrameWidth, outputHeight = kFrameHeight;
-  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  CopyPicture(PictureIn(outputWidth, outputHeight));
-  SDL_RenderPresent(renderer);
-  lastPresentMonotonicNs_ = MonotonicNs();
-  presentWaiting_ = false;
-  ++presentCount_;
-}
-
-void WindowHost::CopyPicture(const PictureRect& picture) {
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_Rect destination{picture.x, picture.y, picture.width, picture.height};
-  int prescale = SharpPrescale(picture);
-  bool wholeMultiple =
-      picture.width == kFrameWidth * prescale && picture.height == kFrameHeight * prescale;
-  // Smaller than the picture, or a whole multiple: nearest neighbour alone.
-  if (scaling_ != PictureScaling::Fit || wholeMultiple || picture.width < kFrameWidth) {
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
-    return;
-  }
-  // Whole multiples by nearest neighbour, then one smooth step of less than two: each
-  // dot stays a sharp block with a soft edge at most a pixel wide.
-  if (!prescaled_ || prescale_ != prescale) {
-    prescaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                       kFrameWidth * prescale, kFrameHeight * prescale));
-    prescale_ = prescale;
-    if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-  }
-  if (!prescaled_ || SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) {
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
-    return;
-  }
-  SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr);
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_RenderCopy(renderer, prescaled_.get(), nullptr, &destination);
+  presenter_->Show(machine, nowNs, overlays_);
 }
 
 void WindowHost::PlaceTextInput(const TextScreen& text) {
@@ -465,7 +288,7 @@ void WindowHost::PlaceTextInput(const TextScreen& text) {
   textInputColumn_ = text.cursorColumn();
   int windowWidth = kFrameWidth, windowHeight = kFrameHeight;
   SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
-  PictureRect picture = PictureIn(windowWidth, windowHeight);
+  PictureRect picture = presenter_->PictureIn(windowWidth, windowHeight);
   SDL_Rect cell{picture.x + (textInputColumn_ - 1) * 8 * picture.width / kFrameWidth,
                 picture.y + (textInputRow_ - 1) * 16 * picture.height / kFrameHeight,
                 8 * picture.width / kFrameWidth, 16 * picture.height / kFrameHeight};
@@ -478,7 +301,7 @@ bool WindowHost::IsFullscreen() const {
 
 void WindowHost::SetFullscreen(bool fullscreen) {
   if (fullscreen == IsFullscreen()) return;
-  presentWaiting_ = true;
+  presenter_->PresentAgain();
   textInputRow_ = 0;
   // Without a window manager nobody makes the window full screen when asked, and SDL
   // takes it for the screen's size all the same: move and size it by hand.
@@ -510,8 +333,8 @@ void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
   ShowDisplay(machine);
   try {
     // The machine's picture, without what the window lays over it.
-    std::string name =
-        SaveScreenshot(frame_, std::filesystem::current_path(), std::chrono::system_clock::now());
+    std::string name = SaveScreenshot(presenter_->shownFrame(), std::filesystem::current_path(),
+                                      std::chrono::system_clock::now());
     messages_ << "tfquiz: screenshot saved as " << name << "\n";
     overlays_.ShowNotice("screenshot " + name);
   } catch (const std::exception& failure) {

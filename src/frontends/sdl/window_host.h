@@ -14,6 +14,7 @@
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/sdl/window_overlays.h"
+#include "frontends/sdl/window_presenter.h"
 #include "frontends/sdl/x11_error_tolerance.h"
 #include "frontends/sdl/x11_window.h"
 #include "host/audio/beeper_host.h"
@@ -42,14 +43,14 @@ class WindowHost : public BeeperHost {
 
   // The machine's picture as the window last composed it (without what the window lays
   // over it), and how many frames it has presented.
-  const Frame& shownFrame() const { return frame_; }
+  const Frame& shownFrame() const { return presenter_->shownFrame(); }
   // What the window lays over the picture: the input method's unfinished text (UTF-8)
   // and the notice of its own on show.
   const std::string& composition() const { return overlays_.composition(); }
   const std::string& notice() const { return overlays_.notice(); }
   // The picture with the overlays, as last handed to the screen.
-  const Frame& shownPicture() const { return uploadedFrame_; }
-  uint64_t presentCount() const { return presentCount_; }
+  const Frame& shownPicture() const { return presenter_->shownPicture(); }
+  uint64_t presentCount() const { return presenter_->presentCount(); }
   SDL_Window* window() const { return window_.get(); }
 
  private:
@@ -60,35 +61,16 @@ class WindowHost : public BeeperHost {
   };
   struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
-  // What the shown frame was composed from; the blink phase only as far as it shows.
-  struct ShownState {
-    uint64_t textGeneration = UINT64_MAX;
-    uint64_t graphicsGeneration = UINT64_MAX;
-    BlinkPhase visiblePhase;
-    uint64_t overlayGeneration = UINT64_MAX;
-    bool operator==(const ShownState&) const = default;
-  };
-
   // Both return whether a key was pressed into the machine's keyboard.
   bool HandleEvent(Machine& machine, const SDL_Event& event);
   bool HandlePendingEvents(Machine& machine);
   // How long the next sleep may last: to the deadline, the next blink, the beeper's
   // rest, or the moment a waiting frame may be presented; -1 for no limit.
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
-  // The blink phase as far as it shows on the screen.
-  BlinkPhase VisiblePhase(const TextScreen& text, TimeNs timeNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
-  // Where the picture stands in an output of the given size.
-  PictureRect PictureIn(int outputWidth, int outputHeight) const;
   void OpenInFit();
-  void UploadFrame(const Frame& picture);
-  bool MayPresentNow() const;
-  void Present();
-  void CopyPicture(const PictureRect& picture);
   void PlaceTextInput(const TextScreen& text);
   bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
@@ -97,31 +79,17 @@ class WindowHost : public BeeperHost {
   // F9: the sound off or on, with a notice.
   void ToggleSound();
 
-  const GlyphSource& glyphs_;
   std::ostream& messages_;
-  PictureScaling scaling_;
   X11ErrorTolerance x11Errors_;  // outlives SDL's video
   SdlVideo video_;
   // Outlives the window: destroying a window that has gone already is an error too.
   std::unique_ptr<X11Window> x11_;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  // The picture at a whole multiple, for the smooth step of a fitted picture.
-  std::unique_ptr<SDL_Texture, SdlDeleter> prescaled_;
-  int prescale_ = 0;
+  // Made once the window is there; goes before it.
+  std::optional<WindowPresenter> presenter_;
   Uint32 exitRequestEvent_ = 0;
   TimeNs exitCheckedMonotonicNs_ = 0;
-  bool presentsOnVerticalSync_ = false;
-  TimeNs framePeriodNs_ = 0;
 
-  Frame frame_;
-  Frame uploadedFrame_;  // what the texture holds
-  bool textureFilled_ = false;
-  ShownState shown_;
-  bool presentWaiting_ = false;
-  TimeNs lastPresentMonotonicNs_ = 0;
-  uint64_t presentCount_ = 0;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
 
