@@ -78,6 +78,7 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
   // Only now: a renderer may have made the window anew, for OpenGL, under a new id.
   x11_ = X11Window::Of(window_.get());
   if (x11_) x11_->SetName(kWindowTitle);
+  fullscreen_.emplace(window_.get(), x11_.get());
   SetWindowIcon(window_.get());
   // Never less than one whole picture: smaller, its dots would no longer read.
   SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
@@ -295,39 +296,14 @@ void WindowHost::PlaceTextInput(const TextScreen& text) {
   SDL_SetTextInputRect(&cell);
 }
 
-bool WindowHost::IsFullscreen() const {
-  return fullscreenByHand_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
-}
-
 void WindowHost::SetFullscreen(bool fullscreen) {
-  if (fullscreen == IsFullscreen()) return;
+  if (!fullscreen_->Set(fullscreen)) return;
+  // The same frame, presented anew; the cursor's cell has moved in the window.
   presenter_->PresentAgain();
   textInputRow_ = 0;
-  // Without a window manager nobody makes the window full screen when asked, and SDL
-  // takes it for the screen's size all the same: move and size it by hand.
-  if (fullscreen && x11_ && !x11_->HasWindowManager()) {
-    fullscreenByHand_ = true;
-    SDL_GetWindowPosition(window_.get(), &windowedBounds_.x, &windowedBounds_.y);
-    SDL_GetWindowSize(window_.get(), &windowedBounds_.w, &windowedBounds_.h);
-    SDL_Rect screen{};
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
-    if (SDL_GetDisplayBounds(display, &screen) != 0) return;
-    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
-    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
-    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
-    return;
-  }
-  if (!fullscreen && fullscreenByHand_) {
-    fullscreenByHand_ = false;
-    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-    SDL_SetWindowSize(window_.get(), windowedBounds_.w, windowedBounds_.h);
-    SDL_SetWindowPosition(window_.get(), windowedBounds_.x, windowedBounds_.y);
-    return;
-  }
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void WindowHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+void WindowHost::ToggleFullscreen() { SetFullscreen(!fullscreen_->IsOn()); }
 
 void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
   ShowDisplay(machine);

@@ -13,6 +13,7 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_fullscreen.h"
 #include "frontends/sdl/window_overlays.h"
 #include "frontends/sdl/window_presenter.h"
 #include "frontends/sdl/x11_error_tolerance.h"
@@ -72,7 +73,6 @@ class WindowHost : public BeeperHost {
   void ShowDisplay(Machine& machine);
   void OpenInFit();
   void PlaceTextInput(const TextScreen& text);
-  bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen();
   void SaveScreenshotOfDisplay(Machine& machine);
@@ -98,8 +98,7 @@ class WindowHost : public BeeperHost {
   // SDL hands the window system's event over before its own).
   std::optional<std::string> keyPressText_;
   WindowOverlays overlays_;
-  bool fullscreenByHand_ = false;  // without a window manager, by moving the window
-  SDL_Rect windowedBounds_{};
+  std::optional<WindowFullscreen> fullscreen_;  // made once the window's X11 side is known
 };
 
 }  // namespace tfquiz
