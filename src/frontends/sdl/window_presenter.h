@@ -1,7 +1,7 @@
 #pragma once
 // The window's picture on the screen: the machine's display composed when it changed,
-// the overlays laid over it, the rows that changed uploaded into a texture, and the
-// texture scaled into the window and presented, at most once a display refresh.
+// the overlays laid over it, the rows that changed handed to the picture's output,
+// which scales them into the window, and presented at most once a display refresh.
 
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "frontends/sdl/picture_geometry.h"
+#include "frontends/sdl/picture_output.h"
 #include "frontends/sdl/window_frontend.h"
 #include "frontends/sdl/window_overlays.h"
 #include "machine/font/glyph_source.h"
@@ -21,7 +22,7 @@ namespace tfquiz {
 
 class WindowPresenter {
  public:
-  // Chooses the renderer and makes the texture; throws WindowUnavailable when it cannot
+  // Chooses the picture's way to the screen; throws WindowUnavailable when nothing can
   // draw in the window. The window outlives the presenter.
   WindowPresenter(SDL_Window* window, PictureScaling scaling, const GlyphSource& glyphs);
   WindowPresenter(const WindowPresenter&) = delete;
@@ -34,7 +35,7 @@ class WindowPresenter {
   void Show(Machine& machine, TimeNs nowNs, WindowOverlays& overlays);
   // The same picture presented anew at the next chance: the window was shown, exposed
   // or resized.
-  void PresentAgain() { presentWaiting_ = true; }
+  void PresentAgain();
   // How long until a waiting picture may be presented, on the monotonic clock; nothing
   // when none waits.
   std::optional<TimeNs> UntilPresentNs() const;
@@ -48,10 +49,6 @@ class WindowPresenter {
   uint64_t presentCount() const { return presentCount_; }
 
  private:
-  struct SdlDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
   // What the shown frame was composed from; the blink phase only as far as it shows.
   struct ShownState {
     uint64_t textGeneration = UINT64_MAX;
@@ -66,20 +63,15 @@ class WindowPresenter {
   void UploadFrame(const Frame& picture);
   bool MayPresentNow() const;
   void Present();
-  void CopyPicture(const PictureRect& picture);
 
   const GlyphSource& glyphs_;
   PictureScaling scaling_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  // The picture at a whole multiple, for the smooth step of a fitted picture.
-  std::unique_ptr<SDL_Texture, SdlDeleter> prescaled_;
-  int prescale_ = 0;
+  std::unique_ptr<PictureOutput> output_;
   bool presentsOnVerticalSync_ = false;
   TimeNs framePeriodNs_ = 0;
 
   Frame frame_;
-  Frame uploadedFrame_;  // what the texture holds
+  Frame uploadedFrame_;  // what the output holds
   bool textureFilled_ = false;
   ShownState shown_;
   bool presentWaiting_ = false;

@@ -235,7 +235,8 @@ TEST_F(WindowHostTest, TheWindowShowsTheComposedDisplay) {
 }
 
 TEST_F(WindowHostTest, PresentsOnlyWhenTheDisplayChangesOrABlinkPhaseShowingTurns) {
-  PumpNow();
+  // The first picture out, even where it waits for the display's next refresh.
+  host.Pump(machine, host.Now() + 50 * kNsPerMillisecond, WaitReason::Time);
   uint64_t presents = host.presentCount();
   // Nothing blinks and the cursor is hidden: a long wait presents nothing.
   host.Pump(machine, host.Now() + 300 * kNsPerMillisecond, WaitReason::Time);
@@ -246,7 +247,7 @@ TEST_F(WindowHostTest, PresentsOnlyWhenTheDisplayChangesOrABlinkPhaseShowingTurn
 
   // With the cursor shown, each turn of its phase is one frame.
   machine.MoveCursor(std::nullopt, std::nullopt, CursorVisibility::Shown);
-  PumpNow();
+  host.Pump(machine, host.Now() + 50 * kNsPerMillisecond, WaitReason::Time);
   presents = host.presentCount();
   TimeNs fromNs = host.Now();
   host.Pump(machine, fromNs + 900 * kNsPerMillisecond, WaitReason::Time);

@@ -1,4 +1,4 @@
-#include "frontends/sdl/renderer_choice.h"
+#include "frontends/sdl/output_choice.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/renderer_output.h"
+#include "frontends/sdl/surface_output.h"
 
 namespace tfquiz {
 namespace {
@@ -45,9 +46,8 @@ bool HasRenderNode() {
   return false;
 }
 
-}  // namespace
-
-SDL_Renderer* OpenRenderer(SDL_Window* window) {
+// The accelerated renderer, or the one asked for; nothing when only software would draw.
+SDL_Renderer* OpenChosenRenderer(SDL_Window* window) {
   SDL_Renderer* renderer = nullptr;
   const bool rendererAskedFor = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (rendererAskedFor || HasRenderNode()) {
@@ -61,9 +61,18 @@ SDL_Renderer* OpenRenderer(SDL_Window* window) {
     // Straight into the window's own pixels, not through OpenGL once more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) SdlUnavailable("cannot draw in the window");
   return renderer;
+}
+
+}  // namespace
+
+std::unique_ptr<PictureOutput> OpenPictureOutput(SDL_Window* window, PictureScaling scaling) {
+  if (SDL_Renderer* renderer = OpenChosenRenderer(window))
+    return std::make_unique<RendererOutput>(renderer, scaling);
+  if (std::unique_ptr<SurfaceOutput> surface = SurfaceOutput::For(window, scaling)) return surface;
+  SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!software) SdlUnavailable("cannot draw in the window");
+  return std::make_unique<RendererOutput>(software, scaling);
 }
 
 }  // namespace tfquiz
