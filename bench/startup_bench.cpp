@@ -150,15 +150,8 @@ void BM_WindowFirstFrame(benchmark::State& state, const WindowCase& sound) {
   }
   XSetErrorHandler(&IgnoreXError);
   const ScriptDirectory directory;
-  std::vector<std::string> environment = {"DISPLAY=" + display.name(), "HOME=/tmp"};
-  for (const std::string& variable : sound.environment) environment.push_back(variable);
-  for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "PATH=", 5) == 0 || std::strncmp(*variable, "LANG=", 5) == 0)
-      environment.push_back(*variable);
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> environment = bench::EnvironmentOn(display.name(), sound.environment);
+  std::vector<char*> envp = bench::Pointers(environment);
   std::string program = ProgramPath();
   std::string frontend = "--frontend=sdl";
   std::string scale = "--scale=1";

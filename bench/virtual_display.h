@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -55,6 +59,27 @@ class VirtualDisplay {
   std::string name_;
   Display* connection_ = nullptr;
 };
+
+// The environment of the program on a display: DISPLAY, HOME, the variables given, and
+// PATH and LANG from this process.
+inline std::vector<std::string> EnvironmentOn(const std::string& display,
+                                              const std::vector<std::string>& variables) {
+  std::vector<std::string> environment = {"DISPLAY=" + display, "HOME=/tmp"};
+  environment.insert(environment.end(), variables.begin(), variables.end());
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, "PATH=", 5) == 0 || std::strncmp(*variable, "LANG=", 5) == 0)
+      environment.push_back(*variable);
+  }
+  return environment;
+}
+
+// The strings as posix_spawn takes them, ended by a null; valid while the strings are.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& string : strings) pointers.push_back(string.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
 inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 

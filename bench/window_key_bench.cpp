@@ -27,8 +27,6 @@
 
 #include "virtual_display.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,20 +91,12 @@ class Program {
   Program(const std::string& displayName, int scale) {
     std::string pattern = (fs::temp_directory_path() / "tfquiz-key-XXXXXX").string();
     directory_ = mkdtemp(pattern.data());
-    std::vector<std::string> environment = {"DISPLAY=" + displayName, "HOME=/tmp",
-                                            "SDL_AUDIODRIVER=dummy"};
-    for (char** variable = environ; *variable; ++variable) {
-      if (std::strncmp(*variable, "PATH=", 5) == 0 || std::strncmp(*variable, "LANG=", 5) == 0)
-        environment.push_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment =
+        bench::EnvironmentOn(displayName, {"SDL_AUDIODRIVER=dummy"});
     std::vector<std::string> arguments = {ProgramPath(), "--frontend=sdl", "--mute",
                                           "--scale=" + std::to_string(scale)};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> envp = bench::Pointers(environment);
+    std::vector<char*> argv = bench::Pointers(arguments);
     const std::string directory = directory_.string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
