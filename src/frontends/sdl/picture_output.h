@@ -16,8 +16,9 @@ class PictureOutput {
   virtual void Invalidate() {}
   // The picture at its place in the window, black around it, on the screen.
   virtual void Present() = 0;
-  // Whether a present waits for the display's vertical sync, and so paces itself.
-  virtual bool pacedByVerticalSync() const = 0;
+  // Whether every new picture may be presented at once, without the window's own pacing
+  // of one present a refresh: a renderer that waits for the vertical sync paces itself.
+  virtual bool presentsAtOnce() const = 0;
 };
 
 }  // namespace tfquiz

@@ -19,7 +19,7 @@ class RendererOutput : public PictureOutput {
 
   bool Upload(const Frame& picture, int firstRow, int lastRow) override;
   void Present() override;
-  bool pacedByVerticalSync() const override { return pacedByVerticalSync_; }
+  bool presentsAtOnce() const override { return pacedByVerticalSync_; }
 
  private:
   struct SdlDeleter {

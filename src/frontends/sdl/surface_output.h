@@ -25,7 +25,9 @@ class SurfaceOutput : public PictureOutput {
   bool Upload(const Frame& picture, int firstRow, int lastRow) override;
   void Invalidate() override { whole_ = true; }
   void Present() override;
-  bool pacedByVerticalSync() const override { return false; }
+  // As SDL's software renderer presents (it says it waits for the vertical sync and
+  // does not): a present costs no more than the rows that changed.
+  bool presentsAtOnce() const override { return true; }
 
  private:
   struct SurfaceDeleter {

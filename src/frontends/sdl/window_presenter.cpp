@@ -24,7 +24,7 @@ int RefreshRateHz(SDL_Window* window) {
 WindowPresenter::WindowPresenter(SDL_Window* window, PictureScaling scaling,
                                  const GlyphSource& glyphs)
     : glyphs_(glyphs), scaling_(scaling), output_(OpenPictureOutput(window, scaling)) {
-  presentsOnVerticalSync_ = output_->pacedByVerticalSync();
+  presentsAtOnce_ = output_->presentsAtOnce();
   framePeriodNs_ = kNsPerSecond / RefreshRateHz(window);
 }
 
@@ -88,8 +88,7 @@ void WindowPresenter::UploadFrame(const Frame& picture) {
 }
 
 bool WindowPresenter::MayPresentNow() const {
-  // A renderer that waits for the vertical sync paces itself.
-  return presentsOnVerticalSync_ || MonotonicNs() - lastPresentMonotonicNs_ >= framePeriodNs_;
+  return presentsAtOnce_ || MonotonicNs() - lastPresentMonotonicNs_ >= framePeriodNs_;
 }
 
 PictureRect WindowPresenter::PictureIn(int outputWidth, int outputHeight) const {

@@ -67,7 +67,7 @@ class WindowPresenter {
   const GlyphSource& glyphs_;
   PictureScaling scaling_;
   std::unique_ptr<PictureOutput> output_;
-  bool presentsOnVerticalSync_ = false;
+  bool presentsAtOnce_ = false;
   TimeNs framePeriodNs_ = 0;
 
   Frame frame_;

@@ -235,8 +235,7 @@ TEST_F(WindowHostTest, TheWindowShowsTheComposedDisplay) {
 }
 
 TEST_F(WindowHostTest, PresentsOnlyWhenTheDisplayChangesOrABlinkPhaseShowingTurns) {
-  // The first picture out, even where it waits for the display's next refresh.
-  host.Pump(machine, host.Now() + 50 * kNsPerMillisecond, WaitReason::Time);
+  PumpNow();
   uint64_t presents = host.presentCount();
   // Nothing blinks and the cursor is hidden: a long wait presents nothing.
   host.Pump(machine, host.Now() + 300 * kNsPerMillisecond, WaitReason::Time);
@@ -247,7 +246,7 @@ TEST_F(WindowHostTest, PresentsOnlyWhenTheDisplayChangesOrABlinkPhaseShowingTurn
 
   // With the cursor shown, each turn of its phase is one frame.
   machine.MoveCursor(std::nullopt, std::nullopt, CursorVisibility::Shown);
-  host.Pump(machine, host.Now() + 50 * kNsPerMillisecond, WaitReason::Time);
+  PumpNow();
   presents = host.presentCount();
   TimeNs fromNs = host.Now();
   host.Pump(machine, fromNs + 900 * kNsPerMillisecond, WaitReason::Time);
