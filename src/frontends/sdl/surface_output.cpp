@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tfquiz {
 namespace {
@@ -13,23 +14,25 @@ Uint32* RowOf(SDL_Surface* surface, int y) {
                                    static_cast<ptrdiff_t>(y) * surface->pitch);
 }
 
-// Rows firstRow to lastRow of the picture, each dot a block of scale x scale, into the
-// screen with the picture's top left at (x, y).
-void ScaleRows(SDL_Surface* picture, int firstRow, int lastRow, int scale, SDL_Surface* screen,
-               int x, int y) {
-  const size_t rowBytes = static_cast<size_t>(kFrameWidth) * scale * sizeof(Uint32);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    const Uint32* in = RowOf(picture, row);
-    Uint32* out = RowOf(screen, y + row * scale) + x;
+// Rows firstRow to lastRow, columns firstColumn to lastColumn of the picture, each dot
+// a block of scale x scale, into the screen with the picture's top left at (x, y).
+void ScaleBlock(SDL_Surface* picture, const SDL_Rect& block, int scale, SDL_Surface* screen, int x,
+                int y) {
+  const size_t rowBytes = static_cast<size_t>(block.w) * scale * sizeof(Uint32);
+  for (int row = block.y; row < block.y + block.h; ++row) {
+    const Uint32* in = RowOf(picture, row) + block.x;
+    Uint32* out = RowOf(screen, y + row * scale) + x + block.x * scale;
     if (scale == 1) {
       std::memcpy(out, in, rowBytes);
     } else {
-      for (int dot = 0; dot < kFrameWidth; ++dot) std::fill_n(out + dot * scale, scale, in[dot]);
+      for (int dot = 0; dot < block.w; ++dot) std::fill_n(out + dot * scale, scale, in[dot]);
     }
     for (int copy = 1; copy < scale; ++copy)
-      std::memcpy(RowOf(screen, y + row * scale + copy) + x, out, rowBytes);
+      std::memcpy(RowOf(screen, y + row * scale + copy) + x + block.x * scale, out, rowBytes);
   }
 }
+
+const SDL_Rect kWholePicture{0, 0, kFrameWidth, kFrameHeight};
 
 }  // namespace
 
@@ -42,18 +45,20 @@ std::unique_ptr<SurfaceOutput> SurfaceOutput::For(SDL_Window* window, PictureSca
 }
 
 bool SurfaceOutput::Upload(const Frame& picture, int firstRow, int lastRow) {
+  Uint32 row[kFrameWidth];
   for (int y = firstRow; y <= lastRow; ++y) {
-    Uint32* out = RowOf(picture_.get(), y);
     const Rgb* in = &picture.at(0, y);
     for (int x = 0; x < kFrameWidth; ++x)
-      out[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
-  }
-  if (changedFirst_ > changedLast_) {
-    changedFirst_ = firstRow;
-    changedLast_ = lastRow;
-  } else {
-    changedFirst_ = std::min(changedFirst_, firstRow);
-    changedLast_ = std::max(changedLast_, lastRow);
+      row[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
+    // Only the dots that changed go to the screen: a cursor's turn is a few of one row.
+    Uint32* held = RowOf(picture_.get(), y);
+    int first = 0, last = kFrameWidth - 1;
+    while (first <= last && row[first] == held[first]) ++first;
+    if (first > last) continue;
+    while (row[last] == held[last]) --last;
+    std::copy(row + first, row + last + 1, held + first);
+    changed_[y].first = std::min(changed_[y].first, first);
+    changed_[y].last = std::max(changed_[y].last, last);
   }
   return true;
 }
@@ -71,21 +76,36 @@ void SurfaceOutput::Present() {
     DrawWhole(screen, place);
     SDL_UpdateWindowSurface(window_);
   } else if (wholeMultiple) {
-    if (changedFirst_ <= changedLast_) {
-      ScaleRows(picture_.get(), changedFirst_, changedLast_, scale, screen, place.x, place.y);
-      SDL_Rect rows{place.x, place.y + changedFirst_ * scale, place.width,
-                    (changedLast_ - changedFirst_ + 1) * scale};
-      SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+    // Each run of changed rows, as wide as its changes reach.
+    std::vector<SDL_Rect> sent;
+    for (int y = 0; y < kFrameHeight;) {
+      if (changed_[y].first > changed_[y].last) {
+        ++y;
+        continue;
+      }
+      SDL_Rect block{changed_[y].first, y, 0, 0};
+      int last = changed_[y].last;
+      for (; y < kFrameHeight && changed_[y].first <= changed_[y].last; ++y) {
+        block.x = std::min(block.x, changed_[y].first);
+        last = std::max(last, changed_[y].last);
+      }
+      block.w = last - block.x + 1;
+      block.h = y - block.y;
+      ScaleBlock(picture_.get(), block, scale, screen, place.x, place.y);
+      sent.push_back(SDL_Rect{place.x + block.x * scale, place.y + block.y * scale, block.w * scale,
+                              block.h * scale});
     }
-  } else if (changedFirst_ <= changedLast_) {
+    if (!sent.empty())
+      SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+  } else if (std::any_of(changed_.begin(), changed_.end(),
+                         [](const Span& span) { return span.first <= span.last; })) {
     // A smooth step or a picture smaller than itself: any row may reach its neighbours.
     DrawWhole(screen, place);
     SDL_Rect all{place.x, place.y, place.width, place.height};
     SDL_UpdateWindowSurfaceRects(window_, &all, 1);
   }
   whole_ = false;
-  changedFirst_ = 0;
-  changedLast_ = -1;
+  std::fill(changed_.begin(), changed_.end(), Span{});
   drawnIn_ = screen;
   drawnWidth_ = screen->w;
   drawnHeight_ = screen->h;
@@ -96,7 +116,7 @@ void SurfaceOutput::DrawWhole(SDL_Surface* screen, const PictureRect& place) {
   const bool wholeMultiple =
       place.width == kFrameWidth * scale && place.height == kFrameHeight * scale;
   if (wholeMultiple) {
-    ScaleRows(picture_.get(), 0, kFrameHeight - 1, scale, screen, place.x, place.y);
+    ScaleBlock(picture_.get(), kWholePicture, scale, screen, place.x, place.y);
     return;
   }
   SDL_Rect destination{place.x, place.y, place.width, place.height};
@@ -115,7 +135,7 @@ void SurfaceOutput::DrawWhole(SDL_Surface* screen, const PictureRect& place) {
     SDL_BlitScaled(picture_.get(), nullptr, screen, &destination);
     return;
   }
-  ScaleRows(picture_.get(), 0, kFrameHeight - 1, scale, prescaled_.get(), 0, 0);
+  ScaleBlock(picture_.get(), kWholePicture, scale, prescaled_.get(), 0, 0);
   SDL_SoftStretchLinear(prescaled_.get(), nullptr, screen, &destination);
 }
 

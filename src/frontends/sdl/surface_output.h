@@ -1,13 +1,14 @@
 #pragma once
 // The picture straight into the window's own pixels, where SDL's renderer would only be
-// its software one: the rows that changed are scaled by hand (whole multiples by nearest
-// neighbour, a row at a time) and only they are sent to the screen, where a renderer
-// would scale and send the whole window on every present. Any other size is drawn by
+// its software one: the dots that changed are scaled by hand (whole multiples by nearest
+// neighbour, a row at a time) and only the blocks of them are sent to the screen, where
+// a renderer would scale and send the whole window on every present. Any other size is drawn by
 // SDL's own scalers, as its software renderer draws it, so that the picture is the
 // same dot for dot either way.
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 
 #include "frontends/sdl/picture_geometry.h"
@@ -45,9 +46,12 @@ class SurfaceOutput : public PictureOutput {
   Surface picture_;  // 640 x 400 in the window's format
   // The picture at a whole multiple, for the smooth step of a fitted picture.
   Surface prescaled_;
-  // The rows uploaded since the last present; none when first > last.
-  int changedFirst_ = 0;
-  int changedLast_ = -1;
+  // The columns of each row that changed since the last present; none when first > last.
+  struct Span {
+    int first = kFrameWidth;
+    int last = -1;
+  };
+  std::array<Span, kFrameHeight> changed_{};
   bool whole_ = true;
   // The window's pixels as last drawn in: new ones (the window resized) are drawn whole.
   SDL_Surface* drawnIn_ = nullptr;

@@ -122,11 +122,15 @@ TEST(SurfaceOutput, DrawsWhatSdlsSoftwareRendererDrawsAtEverySizeAndAfterChanged
     expected.Present();
     output->Present();
     EXPECT_EQ(Difference(rendered.get(), drawn.get()), "") << "after rows changed";
-    ASSERT_TRUE(expected.Upload(frame, 0, 0));
-    ASSERT_TRUE(output->Upload(frame, 0, 0));
+    // A few dots in one row and in the next, as a cursor's turn changes them.
+    changed.at(321, 200) = Rgb{1, 2, 3};
+    changed.at(330, 201) = Rgb{4, 5, 6};
+    changed.at(0, 399) = Rgb{7, 8, 9};
+    ASSERT_TRUE(expected.Upload(changed, 200, 399));
+    ASSERT_TRUE(output->Upload(changed, 200, 399));
     expected.Present();
     output->Present();
-    EXPECT_EQ(Difference(rendered.get(), drawn.get()), "") << "after the first row changed";
+    EXPECT_EQ(Difference(rendered.get(), drawn.get()), "") << "after a few dots changed";
 
     // Drawn anew in full, as after an exposure.
     output->Invalidate();
