@@ -4,8 +4,8 @@
 // period of a 60 Hz display. "periodShare" is the time of one frame over 16.7 ms;
 // "presented" the frames presented per changed display (1: none held back).
 // BM_WindowFrame goes the whole way of a changed frame in the window: composing,
-// converting into the streaming texture and presenting (SDL's dummy video driver and
-// software renderer, so without a graphics card).
+// converting the changed rows and presenting them (SDL's dummy video driver, so without
+// a graphics card: the window's own pixels, drawn in by hand).
 
 #include <benchmark/benchmark.h>
 

@@ -371,6 +371,16 @@ def main():
                   real_ms(startup, name), real_ms(startup, "BM_BareProcessStart"), "ms")
         claimed.add(("startup_bench", name))
 
+    keys = run_benchmark(build, "window_key_bench")
+    at_scale = {scale: real_ms(keys, f"BM_WindowKeyToPicture/scale:{scale}/iterations:20/manual_time")
+                for scale in (1, 3)}
+    table.add("window on Xvfb: key to picture at scale 1 (the menu's 3, one cell) vs 60 Hz frame "
+              "period", at_scale[1], FRAME_PERIOD_MS, "ms")
+    table.add("window on Xvfb: key to picture at scale 3 vs at scale 1 (goal: 1.5)", at_scale[3],
+              at_scale[1], "ms")
+    claimed |= {("window_key_bench", f"BM_WindowKeyToPicture/scale:{scale}/iterations:20/manual_time")
+                for scale in (1, 3)}
+
     idle_cpu("idle_cpu_window.sh", binary, "window", table)
     idle_cpu("idle_cpu_terminal.sh", binary, "terminal", table)
     closing_sweep(binary, table)
@@ -379,12 +389,13 @@ def main():
 
     # Every other benchmark of the project still gets its row.
     known = {"question_loader_bench", "compose_frame_bench", "terminal_frame_bench", "startup_bench",
-             "terminal_pixels_bench", "symbol_fit_bench"}
+             "terminal_pixels_bench", "symbol_fit_bench", "window_key_bench"}
     for program in sorted(glob.glob(os.path.join(build, "bench", "*_bench"))):
         name = os.path.basename(program)
         results = {"question_loader_bench": loader, "compose_frame_bench": compose,
                    "terminal_frame_bench": terminal, "startup_bench": startup,
-                   "terminal_pixels_bench": pixels, "symbol_fit_bench": symbols}.get(name)
+                   "terminal_pixels_bench": pixels, "symbol_fit_bench": symbols,
+                   "window_key_bench": keys}.get(name)
         if name not in known:
             results = run_benchmark(build, name)
         for benchmark in results or {}:

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "virtual_display.h"
+
 extern char** environ;
 
 namespace {
@@ -111,81 +113,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One virtual X display for the whole run, gone with the process.
-class VirtualDisplay {
- public:
-  static VirtualDisplay& Get() {
-    static VirtualDisplay display;
-    return display;
-  }
-  Display* connection() const { return connection_; }
-  const std::string& name() const { return name_; }
-
- private:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x900x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return;
-    name_ = ":" + number;
-    connection_ = XOpenDisplay(name_.c_str());
-  }
-  ~VirtualDisplay() {
-    if (connection_) XCloseDisplay(connection_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  pid_t pid_ = -1;
-  std::string name_;
-  Display* connection_ = nullptr;
-};
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The mapped top-level window of process pid (by its _NET_WM_PID), or 0.
-Window WindowOf(Display* display, pid_t pid) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-  Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* value = nullptr;
-    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, AnyPropertyType, &type,
-                           &format, &items, &left, &value) == Success &&
-        value && format == 32 && items == 1 &&
-        *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid)) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-    }
-    if (value) XFree(value);
-  }
-  if (children) XFree(children);
-  return found;
+bench::VirtualDisplay& TheDisplay() {
+  static bench::VirtualDisplay display("1400x900x24");
+  return display;
 }
+
+using bench::IgnoreXError;
+using bench::WindowOf;
 
 // Whether any dot of the window is lit.
 bool ShowsAPicture(Display* display, Window window) {
@@ -209,22 +143,15 @@ struct WindowCase {
 };
 
 void BM_WindowFirstFrame(benchmark::State& state, const WindowCase& sound) {
-  VirtualDisplay& display = VirtualDisplay::Get();
+  bench::VirtualDisplay& display = TheDisplay();
   if (!display.connection()) {
     state.SkipWithError("no Xvfb");
     return;
   }
   XSetErrorHandler(&IgnoreXError);
   const ScriptDirectory directory;
-  std::vector<std::string> environment = {"DISPLAY=" + display.name(), "HOME=/tmp"};
-  for (const std::string& variable : sound.environment) environment.push_back(variable);
-  for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "PATH=", 5) == 0 || std::strncmp(*variable, "LANG=", 5) == 0)
-      environment.push_back(*variable);
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> environment = bench::EnvironmentOn(display.name(), sound.environment);
+  std::vector<char*> envp = bench::Pointers(environment);
   std::string program = ProgramPath();
   std::string frontend = "--frontend=sdl";
   std::string scale = "--scale=1";

@@ -30,6 +30,11 @@ PictureRect FittedPicture(int outputWidth, int outputHeight) {
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
+PictureRect PictureIn(PictureScaling scaling, int outputWidth, int outputHeight) {
+  return scaling == PictureScaling::Fit ? FittedPicture(outputWidth, outputHeight)
+                                        : LetterboxedPicture(outputWidth, outputHeight);
+}
+
 int SharpPrescale(const PictureRect& picture) {
   return std::max(1, std::min(picture.width / kFrameWidth, picture.height / kFrameHeight));
 }

@@ -1,6 +1,9 @@
 #include "frontends/sdl/window_frontend.h"
 
+#include <SDL.h>
+
 #include <iostream>
+#include <string>
 
 #include "frontends/sdl/window_host.h"
 #include "host/audio/beeper_audio.h"
@@ -9,6 +12,11 @@
 #include "machine/exit_status.h"
 
 namespace tfquiz {
+
+void SdlUnavailable(const char* what) {
+  throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
+}
+
 int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
                 const std::function<int(Machine&)>& runProgram) {
   // Everything below is undone in reverse order on every way out: the machine, the

@@ -29,6 +29,8 @@ struct WindowSettings {
 struct WindowUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// Throws WindowUnavailable: what failed, and SDL's own word on why.
+[[noreturn]] void SdlUnavailable(const char* what);
 
 // Opens the window, builds a machine on it and runs runProgram, which returns the exit
 // status; closing the window ends the program with 0, SIGINT with 130, SIGTERM with

@@ -1,23 +1,18 @@
 #include "frontends/sdl/window_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "frontends/sdl/key_mapping.h"
-#include "frontends/sdl/picture_overlay.h"
 #include "frontends/sdl/screenshot.h"
 #include "frontends/sdl/window_icon.h"
 #include "host/audio/deferred_beeper.h"
 #include "host/clock/host_clock.h"
 #include "host/text/control_escapes.h"
-#include "host/text/host_text.h"
 #include "host/text/typed_keys.h"
 #include "machine/exit_status.h"
 #include "machine/machine.h"
@@ -27,60 +22,6 @@ namespace tfquiz {
 namespace {
 
 constexpr char kWindowTitle[] = "真偽チャンプ";  // UTF-8, as SDL takes it
-constexpr int kAssumedRefreshHz = 60;
-constexpr TimeNs kNoticeShownNs = 2 * kNsPerSecond;
-// The notice's place: the top left, a cell in from the corner.
-constexpr int kNoticeX = 8;
-constexpr int kNoticeY = 8;
-const OverlayStyle kNoticeStyle{{255, 255, 255}, {0, 0, 160}};
-// The unfinished text of an input method: as typed text shows, marked by a line under it.
-const OverlayStyle kCompositionStyle{{255, 255, 255}, {0, 0, 0}, true};
-
-[[noreturn]] void Unavailable(const char* what) {
-  throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
-}
-
-// OpenGL drawn by a rasteriser on the processor (Mesa's llvmpipe, as on a virtual
-// display or without a graphics driver) costs several times what SDL's own software
-// renderer does for one texture: every frame wakes all of the rasteriser's threads.
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
-  constexpr unsigned kGlRenderer = 0x1F01;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-  if (!name) return false;
-  std::string_view glRenderer(reinterpret_cast<const char*>(name));
-  for (std::string_view rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-    if (glRenderer.find(rasteriser) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-// Without a render node no graphics driver can draw for this user, so OpenGL would be
-// the processor's rasteriser: not even tried, as making one and dropping it again
-// costs more than the rest of the first frame.
-bool HasRenderNode() {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->path().filename().string().rfind("renderD", 0) == 0 &&
-        access(it->path().c_str(), R_OK | W_OK) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-int RefreshRateHz(SDL_Window* window) {
-  SDL_DisplayMode mode{};
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
-    return kAssumedRefreshHz;
-  return mode.refresh_rate;
-}
 
 int WindowScale(const WindowSettings& settings, std::ostream& messages) {
   SDL_Rect usable;
@@ -114,7 +55,7 @@ WindowHost::SdlVideo::SdlVideo() {
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) Unavailable("no window can be opened");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) SdlUnavailable("no window can be opened");
 }
 
 WindowHost::SdlVideo::~SdlVideo() { SDL_Quit(); }
@@ -124,51 +65,29 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
     // The window's own clock until the front end attaches the sound device, given here
     // rather than attached in the body, before the window's descriptors are taken.
     : BeeperHost(OpenSilentBeeper(settings.mute), LocalTimeOfDayCentiseconds()),
-      glyphs_(glyphs),
       messages_(messages),
-      scaling_(settings.scaling) {
+      overlays_(glyphs) {
   int scale = WindowScale(settings, messages);
   window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kFrameWidth * scale, kFrameHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-  if (!window_) Unavailable("cannot open a window");
+  if (!window_) SdlUnavailable("cannot open a window");
 
-  const bool rendererAskedFor = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (rendererAskedFor || HasRenderNode()) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  } else {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (renderer_ && DrawsOnTheProcessor(renderer_.get()) && !rendererAskedFor) {
-    renderer_.reset();
-    // Straight into the window's own pixels, not through OpenGL once more.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) Unavailable("cannot draw in the window");
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_.get(), &info);
-  presentsOnVerticalSync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
-  framePeriodNs_ = kNsPerSecond / RefreshRateHz(window_.get());
+  presenter_.emplace(window_.get(), settings.scaling, glyphs);
 
   // Only now: a renderer may have made the window anew, for OpenGL, under a new id.
   x11_ = X11Window::Of(window_.get());
   if (x11_) x11_->SetName(kWindowTitle);
+  fullscreen_.emplace(window_.get(), x11_.get());
   SetWindowIcon(window_.get());
   // Never less than one whole picture: smaller, its dots would no longer read.
   SDL_SetWindowMinimumSize(window_.get(), kFrameWidth, kFrameHeight);
-  if (scaling_ == PictureScaling::Fit) OpenInFit();
+  if (settings.scaling == PictureScaling::Fit) OpenInFit();
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen) SetFullscreen(true);
 
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                   SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight));
-  if (!texture_) Unavailable("cannot draw in the window");
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-
   exitRequestEvent_ = SDL_RegisterEvents(1);
-  if (exitRequestEvent_ == static_cast<Uint32>(-1)) Unavailable("no event for the window");
+  if (exitRequestEvent_ == static_cast<Uint32>(-1)) SdlUnavailable("no event for the window");
 
   // Single keys until the program reads a line.
   SDL_StopTextInput();
@@ -177,9 +96,7 @@ WindowHost::WindowHost(const WindowSettings& settings, const GlyphSource& glyphs
                       SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
-  // Black until the program shows its first screen.
-  UploadFrame(frame_);
-  Present();
+  presenter_->PresentBlack();
 }
 
 WindowHost::~WindowHost() {
@@ -205,7 +122,7 @@ void WindowHost::LineInput(bool reading) {
     SDL_StartTextInput();
   } else {
     SDL_StopTextInput();
-    Composing("");
+    overlays_.Composing("");
   }
 }
 
@@ -278,7 +195,7 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           // The same frame, presented anew; the cursor's cell has moved in the window.
-          presentWaiting_ = true;
+          presenter_->PresentAgain();
           textInputRow_ = 0;
           break;
       }
@@ -310,17 +227,17 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
     case SDL_TEXTINPUT: {
       // What an input method commits ends its composition. Where a single key is
       // awaited, each character is one key all the same.
-      Composing("");
+      overlays_.Composing("");
       std::vector<std::string> keys = TypedKeys(event.text.text);
       for (const std::string& key : keys) machine.keyboard.Press(key);
       return !keys.empty();
     }
     case SDL_TEXTEDITING:
       // The whole composition each time; one too long for the event comes as _EXT.
-      Composing(event.edit.text);
+      overlays_.Composing(event.edit.text);
       return false;
     case SDL_TEXTEDITING_EXT:
-      Composing(event.editExt.text ? event.editExt.text : "");
+      overlays_.Composing(event.editExt.text ? event.editExt.text : "");
       SDL_free(event.editExt.text);
       return false;
     case SDL_SYSWMEVENT:
@@ -340,17 +257,15 @@ bool WindowHost::HandleEvent(Machine& machine, const SDL_Event& event) {
 int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs) {
   TimeNs wakeNs = deadlineNs;
   // Turns of a phase that nothing on screen follows do not wake the program.
-  wakeNs = std::min(wakeNs, shown_.NextChangeAfter(machine.text, nowNs));
+  wakeNs = std::min(wakeNs, presenter_->NextChangeAfter(machine.text, nowNs));
   wakeNs = std::min(wakeNs, sound().RestOrWakeAt(nowNs));
   std::optional<TimeNs> sleepNs;
   if (wakeNs != kNoDeadline) sleepNs = wakeNs - nowNs;
-  if (!notice_.empty()) {
-    TimeNs untilNoticeEndsNs = noticeEndsMonotonicNs_ - MonotonicNs();
-    sleepNs = std::min(sleepNs.value_or(untilNoticeEndsNs), untilNoticeEndsNs);
+  if (std::optional<TimeNs> untilNoticeEndsNs = overlays_.UntilNoticeEndsNs()) {
+    sleepNs = std::min(sleepNs.value_or(*untilNoticeEndsNs), *untilNoticeEndsNs);
   }
-  if (presentWaiting_) {
-    TimeNs untilPresentNs = lastPresentMonotonicNs_ + framePeriodNs_ - MonotonicNs();
-    sleepNs = std::min(sleepNs.value_or(untilPresentNs), untilPresentNs);
+  if (std::optional<TimeNs> untilPresentNs = presenter_->UntilPresentNs()) {
+    sleepNs = std::min(sleepNs.value_or(*untilPresentNs), *untilPresentNs);
   }
   if (!sleepNs) return -1;
   // Whole milliseconds, rounded up: waking early would only mean sleeping again.
@@ -360,112 +275,9 @@ int WindowHost::SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs
 
 void WindowHost::ShowDisplay(Machine& machine) {
   TimeNs nowNs = Now();
-  BlinkPhase phase = BlinkPhase::At(nowNs);
-  if (!notice_.empty() && MonotonicNs() >= noticeEndsMonotonicNs_) {
-    notice_.clear();
-    ++overlayGeneration_;
-  }
-  const bool machineChanged = shown_.ChangesAt(machine.text, machine.graphics, nowNs).any();
+  overlays_.EndNoticeWhenDue();
   PlaceTextInput(machine.text);
-  if (machineChanged || overlayGeneration_ != shownOverlayGeneration_) {
-    // A change of the overlays alone leaves the machine's picture as it is.
-    if (machineChanged) ComposeFrame(machine.text, machine.graphics, glyphs_, phase, frame_);
-    UploadFrame(PictureToShow());
-    shown_.Shown(machine.text, machine.graphics, nowNs);
-    shownOverlayGeneration_ = overlayGeneration_;
-    presentWaiting_ = true;
-  }
-  if (presentWaiting_ && MayPresentNow()) Present();
-}
-
-const Frame& WindowHost::PictureToShow() {
-  if (composition_.empty() && notice_.empty()) return frame_;
-  overlaid_ = frame_;
-  if (!composition_.empty()) {
-    // At the cursor, where the committed text will stand; moved in from the right edge
-    // when it would run past it.
-    std::string text = Utf8ToShiftJisLossy(composition_);
-    int x = std::clamp((textInputColumn_ - 1) * 8, 0,
-                       std::max(0, kFrameWidth - OverlayTextWidth(text)));
-    DrawOverlayText(overlaid_, glyphs_, x, (textInputRow_ - 1) * 16, text, kCompositionStyle);
-  }
-  if (!notice_.empty()) {
-    DrawOverlayText(overlaid_, glyphs_, kNoticeX, kNoticeY, " " + notice_ + " ", kNoticeStyle);
-  }
-  return overlaid_;
-}
-
-void WindowHost::UploadFrame(const Frame& picture) {
-  // Only the rows that changed: a blink of the cursor is one row of cells.
-  const FrameRows changed =
-      textureFilled_ ? ChangedFrameRows(uploadedFrame_, picture) : FrameRows{};
-  if (changed.first == changed.end) return;
-  const int firstRow = changed.first, lastRow = changed.end - 1;
-  SDL_Rect rows{0, firstRow, kFrameWidth, lastRow - firstRow + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), &rows, &pixels, &pitch) != 0) return;
-  for (int y = firstRow; y <= lastRow; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
-                                          static_cast<ptrdiff_t>(y - firstRow) * pitch);
-    const Rgb* in = &picture.at(0, y);
-    for (int x = 0; x < kFrameWidth; ++x)
-      out[x] = Uint32{in[x].r} << 16 | Uint32{in[x].g} << 8 | in[x].b;
-    std::copy(in, in + kFrameWidth, &uploadedFrame_.at(0, y));
-  }
-  SDL_UnlockTexture(texture_.get());
-  textureFilled_ = true;
-}
-
-bool WindowHost::MayPresentNow() const {
-  // A renderer that waits for the vertical sync paces itself.
-  return presentsOnVerticalSync_ || MonotonicNs() - lastPresentMonotonicNs_ >= framePeriodNs_;
-}
-
-PictureRect WindowHost::PictureIn(int outputWidth, int outputHeight) const {
-  return scaling_ == PictureScaling::Fit ? FittedPicture(outputWidth, outputHeight)
-                                         : LetterboxedPicture(outputWidth, outputHeight);
-}
-
-void WindowHost::Present() {
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  int outputWidth = kFrameWidth, outputHeight = kFrameHeight;
-  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  CopyPicture(PictureIn(outputWidth, outputHeight));
-  SDL_RenderPresent(renderer);
-  lastPresentMonotonicNs_ = MonotonicNs();
-  presentWaiting_ = false;
-  ++presentCount_;
-}
-
-void WindowHost::CopyPicture(const PictureRect& picture) {
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_Rect destination{picture.x, picture.y, picture.width, picture.height};
-  int prescale = SharpPrescale(picture);
-  bool wholeMultiple =
-      picture.width == kFrameWidth * prescale && picture.height == kFrameHeight * prescale;
-  // Smaller than the picture, or a whole multiple: nearest neighbour alone.
-  if (scaling_ != PictureScaling::Fit || wholeMultiple || picture.width < kFrameWidth) {
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
-    return;
-  }
-  // Whole multiples by nearest neighbour, then one smooth step of less than two: each
-  // dot stays a sharp block with a soft edge at most a pixel wide.
-  if (!prescaled_ || prescale_ != prescale) {
-    prescaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                       kFrameWidth * prescale, kFrameHeight * prescale));
-    prescale_ = prescale;
-    if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-  }
-  if (!prescaled_ || SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) {
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &destination);
-    return;
-  }
-  SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr);
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_RenderCopy(renderer, prescaled_.get(), nullptr, &destination);
+  presenter_->Show(machine, nowNs, overlays_);
 }
 
 void WindowHost::PlaceTextInput(const TextScreen& text) {
@@ -476,75 +288,38 @@ void WindowHost::PlaceTextInput(const TextScreen& text) {
   textInputColumn_ = text.cursorColumn();
   int windowWidth = kFrameWidth, windowHeight = kFrameHeight;
   SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
-  PictureRect picture = PictureIn(windowWidth, windowHeight);
+  PictureRect picture = presenter_->PictureIn(windowWidth, windowHeight);
   SDL_Rect cell{picture.x + (textInputColumn_ - 1) * 8 * picture.width / kFrameWidth,
                 picture.y + (textInputRow_ - 1) * 16 * picture.height / kFrameHeight,
                 8 * picture.width / kFrameWidth, 16 * picture.height / kFrameHeight};
   SDL_SetTextInputRect(&cell);
 }
 
-void WindowHost::Composing(const char* utf8) {
-  if (composition_ == utf8) return;
-  composition_ = utf8;
-  ++overlayGeneration_;
-}
-
-bool WindowHost::IsFullscreen() const {
-  return fullscreenByHand_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
-}
-
 void WindowHost::SetFullscreen(bool fullscreen) {
-  if (fullscreen == IsFullscreen()) return;
-  presentWaiting_ = true;
+  if (!fullscreen_->Set(fullscreen)) return;
+  // The same frame, presented anew; the cursor's cell has moved in the window.
+  presenter_->PresentAgain();
   textInputRow_ = 0;
-  // Without a window manager nobody makes the window full screen when asked, and SDL
-  // takes it for the screen's size all the same: move and size it by hand.
-  if (fullscreen && x11_ && !x11_->HasWindowManager()) {
-    fullscreenByHand_ = true;
-    SDL_GetWindowPosition(window_.get(), &windowedBounds_.x, &windowedBounds_.y);
-    SDL_GetWindowSize(window_.get(), &windowedBounds_.w, &windowedBounds_.h);
-    SDL_Rect screen{};
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
-    if (SDL_GetDisplayBounds(display, &screen) != 0) return;
-    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
-    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
-    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
-    return;
-  }
-  if (!fullscreen && fullscreenByHand_) {
-    fullscreenByHand_ = false;
-    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-    SDL_SetWindowSize(window_.get(), windowedBounds_.w, windowedBounds_.h);
-    SDL_SetWindowPosition(window_.get(), windowedBounds_.x, windowedBounds_.y);
-    return;
-  }
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void WindowHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+void WindowHost::ToggleFullscreen() { SetFullscreen(!fullscreen_->IsOn()); }
 
 void WindowHost::SaveScreenshotOfDisplay(Machine& machine) {
   ShowDisplay(machine);
   try {
     // The machine's picture, without what the window lays over it.
-    std::string name =
-        SaveScreenshot(frame_, std::filesystem::current_path(), std::chrono::system_clock::now());
+    std::string name = SaveScreenshot(presenter_->shownFrame(), std::filesystem::current_path(),
+                                      std::chrono::system_clock::now());
     messages_ << "tfquiz: screenshot saved as " << name << "\n";
-    ShowNotice("screenshot " + name);
+    overlays_.ShowNotice("screenshot " + name);
   } catch (const std::exception& failure) {
     // The working directory's name is outside text.
     messages_ << "tfquiz: no screenshot: " << EscapeControls(failure.what()) << "\n";
-    ShowNotice("no screenshot");
+    overlays_.ShowNotice("no screenshot");
   }
   messages_.flush();
 }
 
-void WindowHost::ToggleSound() { ShowNotice(ToggleMute() ? "sound off" : "sound on"); }
-
-void WindowHost::ShowNotice(const std::string& text) {
-  notice_ = text;
-  noticeEndsMonotonicNs_ = MonotonicNs() + kNoticeShownNs;
-  ++overlayGeneration_;
-}
+void WindowHost::ToggleSound() { overlays_.ShowNotice(ToggleMute() ? "sound off" : "sound on"); }
 
 }  // namespace tfquiz

@@ -13,12 +13,14 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_fullscreen.h"
+#include "frontends/sdl/window_overlays.h"
+#include "frontends/sdl/window_presenter.h"
 #include "frontends/sdl/x11_error_tolerance.h"
 #include "frontends/sdl/x11_window.h"
 #include "host/audio/beeper_host.h"
 #include "machine/font/glyph_source.h"
 #include "machine/screen/display_composer.h"
-#include "machine/screen/display_tracker.h"
 #include "machine/screen/text_screen.h"
 
 namespace tfquiz {
@@ -42,14 +44,14 @@ class WindowHost : public BeeperHost {
 
   // The machine's picture as the window last composed it (without what the window lays
   // over it), and how many frames it has presented.
-  const Frame& shownFrame() const { return frame_; }
+  const Frame& shownFrame() const { return presenter_->shownFrame(); }
   // What the window lays over the picture: the input method's unfinished text (UTF-8)
   // and the notice of its own on show.
-  const std::string& composition() const { return composition_; }
-  const std::string& notice() const { return notice_; }
+  const std::string& composition() const { return overlays_.composition(); }
+  const std::string& notice() const { return overlays_.notice(); }
   // The picture with the overlays, as last handed to the screen.
-  const Frame& shownPicture() const { return uploadedFrame_; }
-  uint64_t presentCount() const { return presentCount_; }
+  const Frame& shownPicture() const { return presenter_->shownPicture(); }
+  uint64_t presentCount() const { return presenter_->presentCount(); }
   SDL_Window* window() const { return window_.get(); }
 
  private:
@@ -60,8 +62,6 @@ class WindowHost : public BeeperHost {
   };
   struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
   // Both return whether a key was pressed into the machine's keyboard.
   bool HandleEvent(Machine& machine, const SDL_Event& event);
@@ -71,53 +71,25 @@ class WindowHost : public BeeperHost {
   int SleepTimeoutMs(Machine& machine, TimeNs nowNs, TimeNs deadlineNs);
   // Composes and presents the display when it changed, at most once a refresh.
   void ShowDisplay(Machine& machine);
-  // Where the picture stands in an output of the given size.
-  PictureRect PictureIn(int outputWidth, int outputHeight) const;
   void OpenInFit();
-  // frame_ with the overlays on it when any are on show.
-  const Frame& PictureToShow();
-  void UploadFrame(const Frame& picture);
-  bool MayPresentNow() const;
-  void Present();
-  void CopyPicture(const PictureRect& picture);
   void PlaceTextInput(const TextScreen& text);
-  void Composing(const char* utf8);
-  bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen();
   void SaveScreenshotOfDisplay(Machine& machine);
   // F9: the sound off or on, with a notice.
   void ToggleSound();
-  // Shows a line of the window's own over the picture for a moment.
-  void ShowNotice(const std::string& text);
 
-  const GlyphSource& glyphs_;
   std::ostream& messages_;
-  PictureScaling scaling_;
   X11ErrorTolerance x11Errors_;  // outlives SDL's video
   SdlVideo video_;
   // Outlives the window: destroying a window that has gone already is an error too.
   std::unique_ptr<X11Window> x11_;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  // The picture at a whole multiple, for the smooth step of a fitted picture.
-  std::unique_ptr<SDL_Texture, SdlDeleter> prescaled_;
-  int prescale_ = 0;
+  // Made once the window is there; goes before it.
+  std::optional<WindowPresenter> presenter_;
   Uint32 exitRequestEvent_ = 0;
   TimeNs exitCheckedMonotonicNs_ = 0;
-  bool presentsOnVerticalSync_ = false;
-  TimeNs framePeriodNs_ = 0;
 
-  Frame frame_;
-  Frame overlaid_;       // frame_ with the overlays
-  Frame uploadedFrame_;  // what the texture holds
-  bool textureFilled_ = false;
-  DisplayTracker shown_;  // what frame_ was composed from
-  uint64_t shownOverlayGeneration_ = UINT64_MAX;
-  bool presentWaiting_ = false;
-  TimeNs lastPresentMonotonicNs_ = 0;
-  uint64_t presentCount_ = 0;
   int textInputRow_ = 0;
   int textInputColumn_ = 0;
 
@@ -125,12 +97,8 @@ class WindowHost : public BeeperHost {
   // What the layout types for the key press whose key-down event comes next (X11 only:
   // SDL hands the window system's event over before its own).
   std::optional<std::string> keyPressText_;
-  std::string composition_;  // UTF-8, as the input method sends it
-  std::string notice_;
-  TimeNs noticeEndsMonotonicNs_ = 0;
-  uint64_t overlayGeneration_ = 0;
-  bool fullscreenByHand_ = false;  // without a window manager, by moving the window
-  SDL_Rect windowedBounds_{};
+  WindowOverlays overlays_;
+  std::optional<WindowFullscreen> fullscreen_;  // made once the window's X11 side is known
 };
 
 }  // namespace tfquiz
