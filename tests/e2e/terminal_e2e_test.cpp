@@ -719,23 +719,35 @@ TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
     const char* name;
     std::string environment;
     std::string line;
+    // The locale the test builds into its own directory: source, charmap and name.
+    std::vector<std::string> locale = {};
   } cases[] = {
       {"TERM=dumb", "TERM=dumb",
        "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; run "
        "tfquiz in one that can, with TERM set to its name (xterm-256color, say)"},
-      {"EUC-JP locale", "LC_ALL= LC_CTYPE= LANG=ja_JP.eucJP LOCPATH=locales",
-       "tfquiz: the locale (LANG=ja_JP.eucJP) writes EUC-JP, but the terminal picture is UTF-8; "
-       "set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8) in a terminal that shows UTF-8"},
+      {"ISO-8859-1 locale",
+       "LC_ALL= LC_CTYPE= LANG=en_US.ISO-8859-1 LOCPATH=locales",
+       "tfquiz: the locale (LANG=en_US.ISO-8859-1) writes ISO-8859-1, which cannot hold the "
+       "picture's Japanese; set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8), or to "
+       "ja_JP.eucJP in a terminal that shows EUC-JP",
+       {"en_US", "ISO-8859-1", "en_US.ISO-8859-1"}},
+      {"EUC-KR locale",
+       "LC_ALL= LC_CTYPE=ko_KR.eucKR LANG=C.UTF-8 LOCPATH=locales",
+       "tfquiz: the locale (LC_CTYPE=ko_KR.eucKR) writes EUC-KR, which cannot hold the "
+       "picture's Japanese; set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8), or to "
+       "ja_JP.eucJP in a terminal that shows EUC-JP",
+       {"ko_KR", "EUC-KR", "ko_KR.eucKR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalRun run;
-    if (c.environment.find("LOCPATH") != std::string::npos &&
-        !Shell("mkdir -p " + ShellQuoted((run.directory.path() / "locales").string()) +
-               " && localedef -i ja_JP -f EUC-JP " +
-               ShellQuoted((run.directory.path() / "locales" / "ja_JP.eucJP").string()))) {
-      std::printf("[ SKIPPED  ] %s: localedef cannot build ja_JP.eucJP (Debian's locales)\n",
-                  c.name);
+    const std::filesystem::path locales = run.directory.path() / "locales";
+    // Given as a path, never as a bare name, which localedef would add to the system's
+    // locale archive.
+    if (!c.locale.empty() &&
+        !Shell("mkdir -p " + ShellQuoted(locales.string()) + " && localedef -i " + c.locale[0] +
+               " -f " + c.locale[1] + " " + ShellQuoted((locales / c.locale[2]).string()))) {
+      std::printf("[ SKIPPED  ] %s: localedef cannot build it (Debian's locales)\n", c.name);
       continue;
     }
     ASSERT_TRUE(run.Start(80, 25, c.environment));
@@ -744,10 +756,16 @@ TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
     auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
     ASSERT_NE(shellLine, screen.end());
     // Everything after the mark, the pane's rows joined where it folded the line:
-    // nothing but the line, before anything was sent to the terminal.
-    std::string after;
+    // nothing but the line, before anything was sent to the terminal. A row's last
+    // blank does not show in the pane.
+    std::string after, folded;
     for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
-    EXPECT_EQ(after, c.line);
+    for (size_t at = 0; at < c.line.size(); at += 80) {
+      std::string row = c.line.substr(at, 80);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      folded += row;
+    }
+    EXPECT_EQ(after, folded);
     EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
     EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
   }

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_charset.h"
 #include "frontends/terminal/terminal_description.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_probe.h"
 #include "frontends/terminal/terminal_session.h"
 #include "host/audio/beeper_audio.h"
 #include "host/clock/host_clock.h"
+#include "host/text/charset_text.h"
 
 namespace tfquiz {
 
@@ -62,19 +64,27 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
       describedColors = description->colors;
     }
   }
-  if (std::string why = WhyLocaleCannotShow(); !why.empty()) throw TerminalUnavailable(why);
+  // The C locale is taken as a UTF-8 terminal's, as it mostly is.
+  std::unique_ptr<TerminalCharset> charset;
+  if (const std::string codeset = EnvironmentCodeset(); IconvNameOfCodeset(codeset) != "UTF-8") {
+    charset = TerminalCharset::For(codeset);
+    if (!charset) throw TerminalUnavailable(WhyLocaleCannotShow(codeset));
+  }
   const ColorDepth depth = ColorDepthOf(std::getenv("COLORTERM"), describedColors);
 
   // Torn down in the reverse order: the terminal is given back first, then the host
   // with its sound output.
   TerminalHost host(depth);
+  // Its characters take the widths of their bytes there, whatever was asked.
+  const bool widthsOfCharset = charset != nullptr;
+  if (charset) host.UseCharset(std::move(charset));
   Machine machine(host);
   // The sound device opens at the first sound; a warning about it is shown once the
   // terminal is given back.
   host.AttachSound(openAudio(settings.mute, std::cerr), LocalTimeOfDayCentiseconds());
   TerminalSession session;
-  bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
-  const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,
+  bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide && !widthsOfCharset;
+  const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask && !widthsOfCharset,
                              settings.graphics != TerminalGraphics::Cells,
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   TerminalAnswers answers;

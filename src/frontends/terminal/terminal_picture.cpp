@@ -75,6 +75,8 @@ PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf) : depth_(d
 void PictureBuilder::SetColumns(ColumnsOf columnsOf) {
   columnsOf_ = std::move(columnsOf);
   shownText_.clear();
+  // A terminal without block characters shows the graphics a colour a cell.
+  blocksShown_ = columnsOf_(QuadrantGlyph(kUpperLeft)) == 1;
   // A half block drawn in two columns would push the rest of the row aside.
   halfBlocksNarrow_ = true;
   for (uint8_t half : {kUpperLeft | kUpperRight, kLowerLeft | kLowerRight, kUpperLeft | kLowerLeft,
@@ -96,8 +98,12 @@ const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
 }
 
 TerminalCell PictureBuilder::BlockCell(const GraphicsCell& graphics) const {
-  QuadrantBlock block = FitQuadrants(graphics.quarters, halfBlocksNarrow_);
   TerminalCell cell;
+  if (!blocksShown_) {
+    cell.bg = cell.fg = ShownColor(graphics.Mean(), depth_);
+    return cell;
+  }
+  QuadrantBlock block = FitQuadrants(graphics.quarters, halfBlocksNarrow_);
   cell.fg = ShownColor(block.fg, depth_);
   cell.bg = ShownColor(block.bg, depth_);
   // Two colours that the terminal shows alike are one.
