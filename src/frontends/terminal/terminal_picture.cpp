@@ -152,13 +152,7 @@ void PictureBuilder::Build(const TextScreen& text, BlinkPhase phase, TerminalPic
         continue;
       }
       const Rgb behind = ShownMeanOf(index, span);
-      Rgb ink = ShownColor(TextColorRgb(cell.color & 7), depth_);
-      // A terminal of 8 or 16 colours may show the text and what is behind it alike
-      // (yellow on orange): the text then takes black or white, whichever stands out.
-      if (ink == behind && (depth_ == ColorDepth::Ansi8 || depth_ == ColorDepth::Ansi16)) {
-        const bool light = behind.r * 3 + behind.g * 6 + behind.b > 10 * 128;
-        ink = ShownColor(light ? Rgb{0, 0, 0} : Rgb{255, 255, 255}, depth_);
-      }
+      const Rgb ink = ReadableInk(TextColorRgb(cell.color & 7), behind, depth_);
       TerminalCell shownCell;
       shownCell.kind = TerminalCell::Kind::Character;
       shownCell.text = visible ? shown.utf8 : " ";
