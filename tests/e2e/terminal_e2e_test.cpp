@@ -1044,5 +1044,51 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
   }
 }
 
+// NO_COLOR (set, not empty) asks for no colour: the menu in the terminal's own two,
+// the banner in reverse video where it stands, and not one colour sequence; the
+// picture's text as the harness has it.
+TEST(TerminalEndToEnd, NoColorDrawsInTheTerminalsOwnTwoColours) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* environment;
+    bool monochrome;
+  } cases[] = {
+      {"NO_COLOR=1 COLORTERM=truecolor TERM=xterm-256color", true},
+      {"NO_COLOR=0 COLORTERM= TERM=linux", true},  // any value but the empty one
+      {"NO_COLOR= COLORTERM= TERM=xterm-256color", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TerminalRun run;
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    std::string written;
+    EXPECT_TRUE(Eventually([&] {
+      written = ReadFile(run.directory.path() / "written");
+      return written.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
+    EXPECT_EQ(SgrColors(written).empty(), c.monochrome) << "colour sequences";
+    std::set<std::string> attributes;
+    for (size_t at = written.find("\x1B["); at != std::string::npos;
+         at = written.find("\x1B[", at + 2)) {
+      const size_t end = written.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && written[end] == 'm')
+        attributes.insert(written.substr(at + 2, end - at - 2));
+    }
+    if (c.monochrome) {
+      EXPECT_EQ(attributes, (std::set<std::string>{"0", "7", "27"}))
+          << "only the reset and reverse video on and off";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfquiz::testing

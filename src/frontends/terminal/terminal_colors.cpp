@@ -82,6 +82,8 @@ ColorDepth ColorDepthFromColorTerm(const char* colorTerm) {
   return ColorDepth::Palette256;
 }
 
+bool NoColorAsked(const char* noColor) { return noColor != nullptr && *noColor != '\0'; }
+
 ColorDepth ColorDepthOf(const char* colorTerm, int describedColors) {
   if (ColorDepthFromColorTerm(colorTerm) == ColorDepth::TrueColor) return ColorDepth::TrueColor;
   if (describedColors < 0 || describedColors >= 256) return ColorDepth::Palette256;
@@ -129,6 +131,9 @@ uint8_t AnsiStandIn(Rgb rgb, int colors) {
 }
 
 Rgb ReadableInk(Rgb ink, Rgb behind, ColorDepth depth) {
+  // Text is always a figure: on one, it is the ground.
+  if (depth == ColorDepth::Monochrome)
+    return behind == kMonochromeFigure ? kMonochromeGround : kMonochromeFigure;
   const Rgb shown = ShownColor(ink, depth);
   if (depth != ColorDepth::Ansi8 && depth != ColorDepth::Ansi16) return shown;
   if (shown != behind) return shown;
@@ -179,6 +184,8 @@ Rgb ShownColor(Rgb rgb, ColorDepth depth) {
       return AnsiRgb(AnsiStandIn(rgb, 16));
     case ColorDepth::Ansi8:
       return AnsiRgb(AnsiStandIn(rgb, 8));
+    case ColorDepth::Monochrome:
+      return (rgb.r * 3 + rgb.g * 6 + rgb.b) / 10 >= 128 ? kMonochromeFigure : kMonochromeGround;
   }
   return rgb;
 }

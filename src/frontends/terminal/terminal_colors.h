@@ -11,8 +11,14 @@
 namespace tfquiz {
 
 // Ansi8 and Ansi16: the terminal's own first 8 or 16 colours (the linux console, GNU
-// screen), taken as their common VGA values.
-enum class ColorDepth { TrueColor, Palette256, Ansi16, Ansi8 };
+// screen), taken as their common VGA values. Monochrome: no colour at all (NO_COLOR);
+// the picture in the terminal's own two, its figures (whatever is lighter than mid
+// grey) in the foreground and its ground in the background, text over a figure in
+// reverse video.
+enum class ColorDepth { TrueColor, Palette256, Ansi16, Ansi8, Monochrome };
+
+// Whether NO_COLOR (the value given) asks for no colour: set and not empty.
+bool NoColorAsked(const char* noColor);
 
 // TrueColor when COLORTERM (the value given) is "truecolor" or "24bit".
 ColorDepth ColorDepthFromColorTerm(const char* colorTerm);
@@ -40,8 +46,12 @@ Rgb ShownColor(Rgb rgb, ColorDepth depth);
 // the other of its hue's two, or else black or white, whichever stands out more.
 Rgb ReadableInk(Rgb ink, Rgb behind, ColorDepth depth);
 
+// The two colours of Monochrome: a figure and the ground.
+inline constexpr Rgb kMonochromeFigure{255, 255, 255};
+inline constexpr Rgb kMonochromeGround{0, 0, 0};
+
 // Appends the parameters of an SGR colour, "38;2;R;G;B" or "38;5;N" (48 for the
-// background), without the CSI and the final "m".
+// background), without the CSI and the final "m"; never at Monochrome.
 void AppendSgrColor(std::string& out, bool background, Rgb rgb, ColorDepth depth);
 
 }  // namespace tfquiz

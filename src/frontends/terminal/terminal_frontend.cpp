@@ -22,7 +22,8 @@ namespace tfquiz {
 
 namespace {
 
-std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const TerminalAnswers& answers) {
+std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const TerminalAnswers& answers,
+                                        bool noColor) {
   switch (graphics) {
     case TerminalGraphics::Sixel:
       return PixelProtocol::Sixel;
@@ -33,6 +34,8 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
     case TerminalGraphics::Ask:
       break;
   }
+  // The window's picture is all colour: without colours it is given only when asked.
+  if (noColor) return std::nullopt;
   // Kitty images carry every colour exactly; sixel colours are in percent.
   if (answers.kittyGraphics) return PixelProtocol::Kitty;
   if (answers.sixel) return PixelProtocol::Sixel;
@@ -70,7 +73,9 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
     charset = TerminalCharset::For(codeset);
     if (!charset) throw TerminalUnavailable(WhyLocaleCannotShow(codeset));
   }
-  const ColorDepth depth = ColorDepthOf(std::getenv("COLORTERM"), describedColors);
+  const bool noColor = NoColorAsked(std::getenv("NO_COLOR"));
+  const ColorDepth depth =
+      noColor ? ColorDepth::Monochrome : ColorDepthOf(std::getenv("COLORTERM"), describedColors);
 
   // Torn down in the reverse order: the terminal is given back first, then the host
   // with its sound output.
@@ -85,7 +90,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   TerminalSession session;
   bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide && !widthsOfCharset;
   const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask && !widthsOfCharset,
-                             settings.graphics != TerminalGraphics::Cells,
+                             settings.graphics != TerminalGraphics::Cells &&
+                                 !(noColor && settings.graphics == TerminalGraphics::Ask),
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   TerminalAnswers answers;
   if (queries.ambiguousWidth || queries.graphics) {
@@ -97,7 +103,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
     host.AnswersNothing();
   if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
     host.SixelPaintsEverything();
-  if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
+  if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers, noColor)) {
     // Shown once the terminal is given back.
     if (host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx) ==
         TerminalHost::PixelsUsed::TooFewPixels) {
