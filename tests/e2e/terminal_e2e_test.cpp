@@ -11,8 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "frontends/terminal/character_width.h"
 #include "host/text/host_text.h"
@@ -1041,6 +1045,63 @@ TEST(TerminalEndToEnd, ColourSequencesFollowTheTerminalsDepth) {
         << palette << " palette colours: only in a 256-colour terminal without 24-bit ones";
     EXPECT_EQ(own > 0, c.expected == kOwn8)
         << own << " of the terminal's own colours: only where it has no more";
+  }
+}
+
+// A terminal of 8 or 16 colours shows each of the menu's colours by its hue: the
+// page's purple as magenta (not the grey nearest to it), the banner's orange as
+// yellow (brown of 8), the texts' green, red, blue, white and yellow as theirs (the
+// bright ones of 16). Read from the bytes written through tmux's pipe; xterm-16color
+// comes with Debian's ncurses-term.
+TEST(TerminalEndToEnd, ATerminalOfFewColoursShowsEachColourByItsHue) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* term;
+    int page;                   // the background set most often
+    std::set<int> backgrounds;  // among them
+    std::set<int> texts;
+  } cases[] = {
+      {"xterm-16color", 45, {103}, {92, 91, 94, 97, 93}},
+      {"linux", 45, {43}, {32, 31, 34, 37, 33}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!Shell(std::string("infocmp ") + c.term + " >/dev/null 2>&1")) {
+      std::printf("[ SKIPPED  ] %s: no terminfo entry (Debian's ncurses-term)\n", c.term);
+      continue;
+    }
+    TerminalRun run;
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + c.term));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    std::string written;
+    EXPECT_TRUE(Eventually([&] {
+      written = ReadFile(run.directory.path() / "written");
+      return written.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    std::map<int, int> backgrounds;  // code: how often
+    std::set<int> texts;
+    for (const SgrColor& color : SgrColors(written)) {
+      ASSERT_EQ(color.kind, 0) << "only the terminal's own colours";
+      if (color.layer == 48) {
+        ++backgrounds[color.values[0]];
+      } else {
+        texts.insert(color.values[0]);
+      }
+    }
+    for (int code : c.backgrounds) EXPECT_EQ(backgrounds.count(code), 1u) << "background " << code;
+    for (int code : c.texts) EXPECT_EQ(texts.count(code), 1u) << "text " << code;
+    // The page is the background set most often, as its colour stands all round.
+    int page = 0;
+    for (const auto& [code, count] : backgrounds)
+      if (count > backgrounds[page]) page = code;
+    EXPECT_EQ(page, c.page) << "the page's colour";
   }
 }
 
