@@ -52,7 +52,7 @@ const TerminalCharset::Shown& TerminalCharset::ShownOf(std::string_view utf8) {
     shown = Shown{*std::move(bytes), oneColumn ? 1 : 2};
     return shown;
   }
-  // A ? for a quarter block would draw marks all over the graphics.
+  // None for a block: a mark for each would cover the graphics, which go without.
   if (IsBlockElement(utf8)) return shown;
   // Every character these sets lack is beyond ASCII and the half-width katakana, so
   // wide in their terminals.
