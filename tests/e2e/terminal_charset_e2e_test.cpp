@@ -1,11 +1,13 @@
-// The real program on a pseudo-terminal of an EUC-JP locale (built by localedef into
-// the test's own directory): what it writes, read as EUC-JP, shows the harness's text
-// row for row; a /D name given and a name typed in EUC-JP find their files.
+// The real program on a pseudo-terminal of an EUC-JP and of a Shift_JIS locale (built
+// by localedef into the test's own directory): what it writes, read in that character
+// set, shows the harness's text row for row; a /D name given and a name typed in it
+// find their files.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,35 +22,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string EucJp(std::string_view utf8) {
-  CharsetConverter toEucJp("EUC-JP", "UTF-8");
-  return toEucJp.Convert(utf8, CharsetConverter::OnInvalid::kFail, "").value_or("");
-}
+// A terminal's character set as the test reads it.
+struct Charset {
+  const char* iconvName;  // EUC-JP; CP932 for Shift_JIS, whose 0x5C is a backslash
+  bool singleShift;       // EUC: 0x8E and a byte is a half-width katakana
 
-// How an EUC-JP terminal places a character: one column for a byte of ASCII and for a
-// half-width katakana (single shift 2 and its byte), two for every other.
-int EucJpColumns(std::string_view utf8) {
-  const std::string bytes = EucJp(utf8);
-  if (bytes.empty()) return -1;
-  return bytes.size() == 1 || static_cast<uint8_t>(bytes[0]) == 0x8E ? 1 : 2;
-}
+  std::string From(std::string_view utf8) const {
+    CharsetConverter to(iconvName, "UTF-8");
+    return to.Convert(utf8, CharsetConverter::OnInvalid::kFail, "").value_or("");
+  }
+  // How such a terminal places a character: one column for a single byte and for
+  // EUC's half-width katakana, two for every other.
+  int Columns(std::string_view utf8) const {
+    const std::string bytes = From(utf8);
+    if (bytes.empty()) return -1;
+    return bytes.size() == 1 || (singleShift && static_cast<uint8_t>(bytes[0]) == 0x8E) ? 1 : 2;
+  }
+};
 
 std::string WithoutTrailingBlanks(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-// The text rows the terminal shows after output, read as EUC-JP; "" in faults when
-// every byte was EUC-JP and every character landed in the screen.
-std::vector<std::string> ShownRows(const std::string& output, std::string& faults) {
-  CharsetConverter fromEucJp("UTF-8", "EUC-JP");
+// The text rows the terminal shows after output, read in charset; "" in faults when
+// every byte was of that set and every character landed in the screen.
+std::vector<std::string> ShownRows(const std::string& output, const Charset& charset,
+                                   std::string& faults) {
+  CharsetConverter toUtf8("UTF-8", charset.iconvName);
   std::string utf8;
-  const size_t taken = fromEucJp.ConvertStreamed(output, utf8);
-  std::string check;
+  const size_t taken = toUtf8.ConvertStreamed(output, utf8);
   faults.clear();
-  if (!fromEucJp.Convert(output.substr(0, taken), CharsetConverter::OnInvalid::kFail, ""))
-    faults += "bytes that are not EUC-JP; ";
-  VirtualTerminal terminal(80, 25, EucJpColumns);
+  if (!toUtf8.Convert(output.substr(0, taken), CharsetConverter::OnInvalid::kFail, ""))
+    faults += std::string("bytes that are not ") + charset.iconvName + "; ";
+  VirtualTerminal terminal(80, 25, [&](std::string_view c) { return charset.Columns(c); });
   terminal.Feed(utf8);
   for (const std::string& fault : terminal.faults()) {
     if (fault.find("character") != std::string::npos) faults += fault + "; ";
@@ -79,15 +86,7 @@ constexpr char kSecondQuestions[] =
     "50"
     "\x93\x78\x82\xC5\x95\xA6\x93\xAB\x82\xB7\x82\xE9,2\r\n";
 
-TEST(TerminalCharsetEndToEnd, AnEucJpTerminalShowsTheHarnessTextAndFindsEucJpNames) {
-  TemporaryDirectory directory;
-  const std::filesystem::path locales = directory.path() / "locales";
-  std::filesystem::create_directories(locales);
-  const std::string localedef =
-      "localedef -i ja_JP -f EUC-JP '" + (locales / "ja_JP.eucJP").string() + "' 2>/dev/null";
-  if (std::system(localedef.c_str()) != 0)
-    GTEST_SKIP() << "localedef cannot build ja_JP.eucJP (Debian's locales)";
-
+TEST(TerminalCharsetEndToEnd, AJapaneseTerminalShowsTheHarnessTextAndFindsItsNames) {
   // The harness, in UTF-8, with the files under their UTF-8 names.
   TemporaryDirectory harness;
   harness.Write(kFirstFile, kFirstQuestions);
@@ -99,40 +98,63 @@ TEST(TerminalCharsetEndToEnd, AnEucJpTerminalShowsTheHarnessTextAndFindsEucJpNam
   const std::vector<Dump> dumps = SplitDumps(headless.out);
   ASSERT_EQ(dumps.size(), 4u) << headless.out << headless.err;
 
-  // The terminal, in EUC-JP, with the files under their EUC-JP names.
-  directory.Write(EucJp(kFirstFile), kFirstQuestions);
-  directory.Write(EucJp(kSecondFile), kSecondQuestions);
-  PlayedTerminal::Options options;
-  options.arguments = {"--frontend=terminal", "--mute", "--terminal-graphics=cells",
-                       "/D" + EucJp(kFirstFile)};
-  options.environment = {"LOCPATH=" + locales.string(), "LC_ALL=ja_JP.eucJP"};
-  PlayedTerminal terminal(directory.path(), options);
-  ASSERT_TRUE(terminal.started());
+  struct Case {
+    const char* locale;
+    const char* charmap;
+    Charset charset;
+  } cases[] = {
+      {"ja_JP.eucJP", "EUC-JP", {"EUC-JP", true}},
+      // localedef warns that Shift_JIS is not ASCII's (0x5C, 0x7E) and fails, but
+      // builds it.
+      {"ja_JP.SJIS", "SHIFT_JIS", {"CP932", false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TemporaryDirectory directory;
+    const std::filesystem::path locales = directory.path() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string localedef = std::string("localedef -i ja_JP -f ") + c.charmap + " '" +
+                                  (locales / c.locale).string() + "' >/dev/null 2>&1";
+    (void)std::system(localedef.c_str());
+    if (!std::filesystem::exists(locales / c.locale / "LC_CTYPE")) {
+      std::printf("[ SKIPPED  ] %s: localedef cannot build it (Debian's locales)\n", c.locale);
+      continue;
+    }
+    // The terminal, in its character set, with the files under their names in it.
+    directory.Write(c.charset.From(kFirstFile), kFirstQuestions);
+    directory.Write(c.charset.From(kSecondFile), kSecondQuestions);
+    PlayedTerminal::Options options;
+    options.arguments = {"--frontend=terminal", "--mute", "--terminal-graphics=cells",
+                         "/D" + c.charset.From(kFirstFile)};
+    options.environment = {"LOCPATH=" + locales.string(), std::string("LC_ALL=") + c.locale};
+    PlayedTerminal terminal(directory.path(), options);
+    ASSERT_TRUE(terminal.started());
 
-  std::string difference, faults;
-  auto shows = [&](const Dump& dump) {
-    return [&](const std::string& output) {
-      difference = FirstDifference(ShownRows(output, faults), dump.lines);
-      return difference.empty();
+    std::string difference, faults;
+    auto shows = [&](const Dump& dump) {
+      return [&](const std::string& output) {
+        difference = FirstDifference(ShownRows(output, c.charset, faults), dump.lines);
+        return difference.empty();
+      };
     };
-  };
-  const struct {
-    const char* name;
-    std::string typed;
-  } steps[] = {
-      {"the menu with the file given after /D", ""},
-      {"the file asked for", "3"},
-      {"the menu with the file typed", EucJp(kSecondFile) + "\r"},
-      {"its first question", "1"},
-  };
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(steps[i].name);
-    terminal.Type(steps[i].typed);
-    ASSERT_TRUE(terminal.ReadUntil(shows(dumps[i]), 10s)) << difference;
-    EXPECT_EQ(faults, "");
+    const struct {
+      const char* name;
+      std::string typed;
+    } steps[] = {
+        {"the menu with the file given after /D", ""},
+        {"the file asked for", "3"},
+        {"the menu with the file typed", c.charset.From(kSecondFile) + "\r"},
+        {"its first question", "1"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(steps[i].name);
+      terminal.Type(steps[i].typed);
+      ASSERT_TRUE(terminal.ReadUntil(shows(dumps[i]), 10s)) << difference;
+      EXPECT_EQ(faults, "");
+    }
+    terminal.Type("\x03");
+    EXPECT_EQ(terminal.Status(10s), 130);
   }
-  terminal.Type("\x03");
-  EXPECT_EQ(terminal.Status(10s), 130);
 }
 
 }  // namespace
