@@ -32,4 +32,6 @@ std::optional<std::string> HostTextToUtf8(std::string_view hostText) {
 
 std::optional<std::string> Utf8ToHostText(std::string_view utf8) { return std::string(utf8); }
 
+std::string Utf8ToHostTextLossy(std::string_view utf8) { return std::string(utf8); }
+
 }  // namespace tfquiz

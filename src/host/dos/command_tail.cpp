@@ -11,8 +11,7 @@ namespace tfquiz {
 std::string CommandTailFromArguments(const std::vector<std::string>& hostArguments) {
   std::string tail;
   for (size_t i = 0; i < hostArguments.size(); ++i) {
-    // Converted one by one, so that the error can name the argument at fault (in the
-    // host's own characters, which its standard error shows).
+    // Converted one by one, so that the error can name the argument at fault.
     const std::string& argument = hostArguments[i];
     std::optional<std::string> utf8 = HostTextToUtf8(argument);
     if (!utf8) {
@@ -21,7 +20,7 @@ std::string CommandTailFromArguments(const std::vector<std::string>& hostArgumen
     }
     std::optional<std::string> converted = Utf8ToShiftJis(*utf8);
     if (!converted) {
-      throw std::runtime_error("argument \"" + argument +
+      throw std::runtime_error("argument \"" + *utf8 +
                                "\" has characters that Shift-JIS cannot hold");
     }
     if (i > 0) tail += ' ';

@@ -1,6 +1,7 @@
 #include "host/text/host_text.h"
 
 #include "host/text/charset_text.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 
@@ -54,10 +55,37 @@ std::optional<std::string> HostTextToUtf8(std::string_view hostText) {
   return converter.Convert(hostText, Converter::OnInvalid::kFail, "");
 }
 
+namespace {
+
+Converter& ToHostText() {
+  thread_local Converter converter(HostCharset().c_str(), kUtf8);
+  return converter;
+}
+
+}  // namespace
+
 std::optional<std::string> Utf8ToHostText(std::string_view utf8) {
   if (HostCharset() == kUtf8) return std::string(utf8);
-  thread_local Converter converter(HostCharset().c_str(), kUtf8);
-  return converter.Convert(utf8, Converter::OnInvalid::kFail, "");
+  return ToHostText().Convert(utf8, Converter::OnInvalid::kFail, "");
+}
+
+std::string Utf8ToHostTextLossy(std::string_view utf8) {
+  if (HostCharset() == kUtf8) return std::string(utf8);
+  std::string text;
+  while (!utf8.empty()) {
+    const auto character = NextCodePoint(utf8);
+    const size_t length = character ? character->second : 1;
+    if (!character) {
+      text += utf8.front();
+    } else if (std::optional<std::string> converted =
+                   ToHostText().Convert(utf8.substr(0, length), Converter::OnInvalid::kFail, "")) {
+      text += *converted;
+    } else {
+      text += '?';
+    }
+    utf8.remove_prefix(length);
+  }
+  return text;
 }
 
 }  // namespace tfquiz

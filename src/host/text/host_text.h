@@ -29,5 +29,8 @@ const std::string& HostCharset();
 std::optional<std::string> HostTextToUtf8(std::string_view hostText);
 // UTF-8 as host text; nothing when a character has no form in HostCharset().
 std::optional<std::string> Utf8ToHostText(std::string_view utf8);
+// UTF-8 as host text for the user to read (help, messages, reports), each character
+// without a form in HostCharset() as ?, a byte of no UTF-8 character as it is.
+std::string Utf8ToHostTextLossy(std::string_view utf8);
 
 }  // namespace tfquiz

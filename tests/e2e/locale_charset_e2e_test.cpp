@@ -1,7 +1,7 @@
-// The real program on a pseudo-terminal of an EUC-JP and of a Shift_JIS locale (built
-// by localedef into the test's own directory): what it writes, read in that character
+// The real program in an EUC-JP and in a Shift_JIS locale (built by localedef into the
+// test's own directory): what it writes to a pseudo-terminal, read in that character
 // set, shows the harness's text row for row; a /D name given and a name typed in it
-// find their files.
+// find their files; the checker's report, the help and messages are written in it.
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ constexpr char kSecondQuestions[] =
     "50"
     "\x93\x78\x82\xC5\x95\xA6\x93\xAB\x82\xB7\x82\xE9,2\r\n";
 
-TEST(TerminalCharsetEndToEnd, AJapaneseTerminalShowsTheHarnessTextAndFindsItsNames) {
+TEST(LocaleCharsetEndToEnd, AJapaneseTerminalShowsTheHarnessTextAndFindsItsNames) {
   // The harness, in UTF-8, with the files under their UTF-8 names.
   TemporaryDirectory harness;
   harness.Write(kFirstFile, kFirstQuestions);
@@ -154,6 +154,59 @@ TEST(TerminalCharsetEndToEnd, AJapaneseTerminalShowsTheHarnessTextAndFindsItsNam
     }
     terminal.Type("\x03");
     EXPECT_EQ(terminal.Status(10s), 130);
+  }
+}
+
+// Outside the terminal the locale's character set holds too: the checker's report and
+// the help are written in it, and a message names an argument in it.
+TEST(LocaleCharsetEndToEnd, ReportsHelpAndMessagesAreWrittenInTheLocalesCharacterSet) {
+  TemporaryDirectory directory;
+  const std::filesystem::path locales = directory.path() / "locales";
+  std::filesystem::create_directories(locales);
+  const std::string localedef =
+      "localedef -i ja_JP -f EUC-JP '" + (locales / "ja_JP.eucJP").string() + "' >/dev/null 2>&1";
+  if (std::system(localedef.c_str()) != 0)
+    GTEST_SKIP() << "localedef cannot build ja_JP.eucJP (Debian's locales)";
+  const Charset eucJp{"EUC-JP", true};
+  auto readEucJp = [](const std::string& bytes) {
+    CharsetConverter toUtf8("UTF-8", "EUC-JP");
+    return toUtf8.Convert(bytes, CharsetConverter::OnInvalid::kFail, "").value_or("(not EUC-JP)");
+  };
+  const std::vector<std::string> inEucJp = {"LOCPATH=" + locales.string(), "LC_ALL=ja_JP.eucJP"};
+  const std::vector<std::string> inUtf8 = {"LC_ALL=C.UTF-8"};
+  // A file with a mistake, so that the report has Japanese to say.
+  directory.Write(kFirstFile, std::string(kFirstQuestions) + "3\r\n");
+  directory.Write(eucJp.From(kFirstFile), std::string(kFirstQuestions) + "3\r\n");
+  directory.Write("script", "");
+
+  const ProgramRun reportUtf8 = RunTfquiz({"--check", kFirstFile}, directory.path(), inUtf8);
+  const ProgramRun reportEucJp =
+      RunTfquiz({"--check", eucJp.From(kFirstFile)}, directory.path(), inEucJp);
+  ASSERT_NE(reportUtf8.out.find("\xE3"), std::string::npos) << "a report with Japanese";
+  EXPECT_EQ(readEucJp(reportEucJp.out), reportUtf8.out);
+  EXPECT_EQ(readEucJp(reportEucJp.err), reportUtf8.err);
+  EXPECT_EQ(reportEucJp.status, reportUtf8.status);
+
+  const ProgramRun helpUtf8 = RunTfquiz({"--help"}, directory.path(), inUtf8);
+  const ProgramRun helpEucJp = RunTfquiz({"--help"}, directory.path(), inEucJp);
+  EXPECT_EQ(readEucJp(helpEucJp.out), helpUtf8.out) << "○ and × among them";
+
+  const struct {
+    const char* name;
+    std::string argument;
+    std::string message;
+  } cases[] = {
+      // é: in EUC-JP (of JIS X 0212), not in Shift-JIS.
+      {"a character Shift-JIS lacks", eucJp.From("/D\u00E9.QST"),
+       "tfquiz: argument \"/D\u00E9.QST\" has characters that Shift-JIS cannot hold\n"},
+      {"bytes of no EUC-JP character", "/D\xFF\xFE.QST",
+       "tfquiz: argument \"/D\\xff\\xfe.QST\" is not EUC-JP text, which the locale says "
+       "arguments are\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunTfquiz({"--script=script", c.argument}, directory.path(), inEucJp);
+    EXPECT_EQ(readEucJp(run.err), c.message) << c.name;
+    EXPECT_NE(run.status, 0) << c.name;
   }
 }
 
