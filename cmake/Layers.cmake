@@ -5,10 +5,11 @@
 tf_library(tf_machine   PATHS src/machine)
 tf_library(tf_program   PATHS src/program LINKS tf_machine)
 # The host's parts that need no outside library. The conversion of host text comes
-# from glibc iconv in the program (host_text.cpp, added by the native build) and from
-# the baked CP932 tables on the page (frontends/web/host_text_from_tables.cpp).
+# from glibc iconv in the program (host_text.cpp and charset_text.cpp, added by the
+# native build) and from the baked CP932 tables on the page
+# (frontends/web/host_text_from_tables.cpp).
 tf_library(tf_host_core PATHS src/host/dos src/host/text src/host/clock src/host/files
-                        EXCEPT src/host/text/host_text.cpp
+                        EXCEPT src/host/text/host_text.cpp src/host/text/charset_text.cpp
                         LINKS tf_machine)
 # The web front end's parts that need no browser (the program's tests link them too);
 # the CP932 tables, baked by the native build, are added by each build.

@@ -9,7 +9,7 @@ packages="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev li
 parts="-DTF_TESTS=OFF -DTF_BENCH=OFF"
 if [ "${1:-}" = "--for-tests" ]; then
   shift
-  packages="$packages libgtest-dev libbenchmark-dev clang clang-format libclang-rt-dev llvm python3 git tmux xvfb xdotool x11-xkb-utils xkb-data xterm kitty mlterm screen fonts-dejavu-core libchafa-dev sox man-db desktop-file-utils python3-debian locales"
+  packages="$packages libgtest-dev libbenchmark-dev clang clang-format libclang-rt-dev llvm python3 git tmux xvfb xdotool x11-xkb-utils xkb-data xterm kitty mlterm screen fonts-dejavu-core libchafa-dev sox man-db desktop-file-utils python3-debian locales ncurses-term"
   # The web page: emscripten builds it, Chromium runs its tests through npm's
   # playwright-core (a node that is already there, with its npm, is used as it is).
   packages="$packages emscripten chromium"

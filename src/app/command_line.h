@@ -29,7 +29,7 @@ struct HostOptions {
   std::string fontDirectory;
   bool help = false;
   bool version = false;
-  std::vector<std::string> tailArguments;  // UTF-8, joined with blanks into the tail
+  std::vector<std::string> tailArguments;  // as the host gave them, joined into the tail
 };
 
 struct OptionError : std::runtime_error {

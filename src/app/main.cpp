@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "app/baked_glyphs.h"
 #include "app/command_line.h"
@@ -99,14 +100,23 @@ bool DisplayAvailable() {
 int Run(const std::vector<std::string>& arguments) {
   HostOptions options = ParseHostOptions(arguments);
   if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
+    std::fputs(Utf8ToHostTextLossy(HelpText()).c_str(), stdout);
     return exit_status::kQuit;
   }
   if (options.version) {
     std::puts("tfquiz " TFQUIZ_VERSION);
     return exit_status::kQuit;
   }
-  if (options.checkPath) return CheckQuestionFile(*options.checkPath, std::cout, std::cerr);
+  if (options.checkPath) {
+    if (HostCharset() == "UTF-8")
+      return CheckQuestionFile(*options.checkPath, std::cout, std::cerr);
+    // The report in the locale's character set.
+    std::ostringstream out, err;
+    const int status = CheckQuestionFile(*options.checkPath, out, err);
+    std::cout << Utf8ToHostTextLossy(out.str());
+    std::cerr << Utf8ToHostTextLossy(err.str());
+    return status;
+  }
 
   FrontendChoice frontend = options.frontend;
   if (frontend == FrontendChoice::Automatic) {
@@ -176,7 +186,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& fault) {
     // A bad option, a host fault or anything else the host could not do: one line.
     // It may quote outside text (an option, a file name, a script line): kept harmless.
-    std::fprintf(stderr, "tfquiz: %s\n", tfquiz::EscapeControls(fault.what()).c_str());
+    std::fprintf(stderr, "tfquiz: %s\n",
+                 tfquiz::Utf8ToHostTextLossy(tfquiz::EscapeControls(fault.what())).c_str());
   }
   return tfquiz::exit_status::kHostFault;
 }

@@ -37,6 +37,7 @@
 #include "frontends/headless/headless_script.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/terminal_answers.h"
+#include "frontends/terminal/terminal_charset.h"
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/cp932_codec.h"
 #include "frontends/web/dos_safe_name.h"
@@ -97,6 +98,11 @@ namespace replay_question_loader {
 #include "../../fuzz/question_loader_fuzz.cpp"
 }
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput ReplayTerminalCharset
+namespace replay_terminal_charset {
+#include "../../fuzz/terminal_charset_fuzz.cpp"
+}
+#undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput ReplayTerminalKeys
 namespace replay_terminal_keys {
 #include "../../fuzz/terminal_keys_fuzz.cpp"
@@ -135,6 +141,7 @@ const FuzzTarget kTargets[] = {
     {"headless_script_fuzz", replay_headless_script::ReplayHeadlessScript},
     {"music_parser_fuzz", replay_music_parser::ReplayMusicParser},
     {"question_loader_fuzz", replay_question_loader::ReplayQuestionLoader},
+    {"terminal_charset_fuzz", replay_terminal_charset::ReplayTerminalCharset},
     {"terminal_keys_fuzz", replay_terminal_keys::ReplayTerminalKeys},
     {"terminal_answers_fuzz", replay_terminal_answers::ReplayTerminalAnswers},
     {"page_input_fuzz", replay_page_input::ReplayPageInput},

@@ -4,7 +4,8 @@
 // so, and xterm draws them directly), and otherwise the nearest colour of xterm's own
 // 256-colour palette (its 6 x 6 x 6 cube of levels 0, 95, 135, 175, 215, 255 and its
 // 24 greys 8 to 238), never one of the first 16, which users set as they like; under a
-// TERM of 8 colours, the nearest of those eight (set here to the usual VGA ones).
+// TERM of 8 colours, the one of those eight (set here to the usual VGA ones) that the
+// program's rule of hues gives (its own table pins the rule).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <tuple>
 #include <vector>
 
+// Before X11's headers, which make TrueColor a macro.
+#include "frontends/terminal/terminal_colors.h"
+//
 #include "e2e/png_file.h"
 #include "e2e/terminal_environment.h"
 #include "e2e/window_program.h"
@@ -92,10 +96,20 @@ std::string Text(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-// What is wrong with the colour shown for want, or "": want itself when direct, else
-// the nearest of palette's colours.
-std::string Mismatch(Color shown, Color want, bool direct, const std::vector<Color>& palette) {
-  if (direct) return SquaredDistance(shown, want) == 0 ? "" : "not the colour itself";
+enum class Shown { kDirect, kNearest, kStandIn };
+
+// What is wrong with the colour shown for want, or "": want itself when direct, the
+// nearest of palette's colours, or the stand-in that the eight colours' rule picks.
+std::string Mismatch(Color shown, Color want, Shown how, const std::vector<Color>& palette) {
+  if (how == Shown::kDirect)
+    return SquaredDistance(shown, want) == 0 ? "" : "not the colour itself";
+  if (how == Shown::kStandIn) {
+    const Color standIn =
+        palette[AnsiStandIn(Rgb{static_cast<uint8_t>(want.r), static_cast<uint8_t>(want.g),
+                                static_cast<uint8_t>(want.b)},
+                            8)];
+    return SquaredDistance(shown, standIn) == 0 ? "" : "not the stand-in of its hue";
+  }
   int nearest = SquaredDistance(palette[0], want);
   bool inPalette = false;
   for (const Color& entry : palette) {
@@ -121,12 +135,13 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
     // xterm's TERM, plain "xterm", describes 8 colours: the palette's depth needs the
     // description of xterm with 256.
     const char* term;
-    bool direct;
+    Shown how;
     std::vector<Color> palette;  // what is shown where not direct
+    bool direct() const { return how == Shown::kDirect; }
   } cases[] = {
-      {"24-bit colours", "truecolor", "xterm-256color", true, {}},
-      {"the 256-colour palette", "", "xterm-256color", false, XtermPalette()},
-      {"8 colours", "", "xterm", false, EightColors()},
+      {"24-bit colours", "truecolor", "xterm-256color", Shown::kDirect, {}},
+      {"the 256-colour palette", "", "xterm-256color", Shown::kNearest, XtermPalette()},
+      {"8 colours", "", "xterm", Shown::kStandIn, EightColors()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,14 +214,14 @@ TEST(TerminalColorsInXterm, XtermShowsTheColoursAtTheDepthTheProgramMayUse) {
           for (const UniformCell& cell : cells) {
             const Color shown = PixelAt(*seen, cell.column * cellWidth + cellWidth / 2,
                                         cell.row * cellHeight + cellHeight / 2);
-            const std::string wrong = Mismatch(shown, cell.color, c.direct, c.palette);
+            const std::string wrong = Mismatch(shown, cell.color, c.how, c.palette);
             if (wrong.empty()) continue;
             difference = "row " + std::to_string(cell.row + 1) + ", column " +
                          std::to_string(cell.column + 1) + ": " + Text(shown) + " for " +
                          Text(cell.color) + " is " + wrong;
             return false;
           }
-          for (int y = 0; y < seen->height && !c.direct; ++y) {
+          for (int y = 0; y < seen->height && !c.direct(); ++y) {
             for (int x = 0; x < seen->width; ++x) {
               if (std::abs(y / cellHeight - 22) <= 1 && std::abs(x / cellWidth - 76) <= 1) continue;
               const Color shown = PixelAt(*seen, x, y);

@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "frontends/terminal/character_width.h"
 #include "host/text/host_text.h"
@@ -720,23 +723,35 @@ TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
     const char* name;
     std::string environment;
     std::string line;
+    // The locale the test builds into its own directory: source, charmap and name.
+    std::vector<std::string> locale = {};
   } cases[] = {
       {"TERM=dumb", "TERM=dumb",
        "tfquiz: the terminal (TERM=dumb) cannot place its cursor, which the picture needs; run "
        "tfquiz in one that can, with TERM set to its name (xterm-256color, say)"},
-      {"EUC-JP locale", "LC_ALL= LC_CTYPE= LANG=ja_JP.eucJP LOCPATH=locales",
-       "tfquiz: the locale (LANG=ja_JP.eucJP) writes EUC-JP, but the terminal picture is UTF-8; "
-       "set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8) in a terminal that shows UTF-8"},
+      {"ISO-8859-1 locale",
+       "LC_ALL= LC_CTYPE= LANG=en_US.ISO-8859-1 LOCPATH=locales",
+       "tfquiz: the locale (LANG=en_US.ISO-8859-1) writes ISO-8859-1, which cannot hold the "
+       "picture's Japanese; set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8), or to "
+       "ja_JP.eucJP in a terminal that shows EUC-JP",
+       {"en_US", "ISO-8859-1", "en_US.ISO-8859-1"}},
+      {"EUC-KR locale",
+       "LC_ALL= LC_CTYPE=ko_KR.eucKR LANG=C.UTF-8 LOCPATH=locales",
+       "tfquiz: the locale (LC_CTYPE=ko_KR.eucKR) writes EUC-KR, which cannot hold the "
+       "picture's Japanese; set LC_ALL to a UTF-8 locale (C.UTF-8 or ja_JP.UTF-8), or to "
+       "ja_JP.eucJP in a terminal that shows EUC-JP",
+       {"ko_KR", "EUC-KR", "ko_KR.eucKR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalRun run;
-    if (c.environment.find("LOCPATH") != std::string::npos &&
-        !Shell("mkdir -p " + ShellQuoted((run.directory.path() / "locales").string()) +
-               " && localedef -i ja_JP -f EUC-JP " +
-               ShellQuoted((run.directory.path() / "locales" / "ja_JP.eucJP").string()))) {
-      std::printf("[ SKIPPED  ] %s: localedef cannot build ja_JP.eucJP (Debian's locales)\n",
-                  c.name);
+    const std::filesystem::path locales = run.directory.path() / "locales";
+    // Given as a path, never as a bare name, which localedef would add to the system's
+    // locale archive.
+    if (!c.locale.empty() &&
+        !Shell("mkdir -p " + ShellQuoted(locales.string()) + " && localedef -i " + c.locale[0] +
+               " -f " + c.locale[1] + " " + ShellQuoted((locales / c.locale[2]).string()))) {
+      std::printf("[ SKIPPED  ] %s: localedef cannot build it (Debian's locales)\n", c.name);
       continue;
     }
     ASSERT_TRUE(run.Start(80, 25, c.environment));
@@ -745,10 +760,16 @@ TEST(TerminalEndToEnd, WhatTheTerminalCannotShowIsRefusedInOneLine) {
     auto shellLine = std::find(screen.begin(), screen.end(), "shell-before-the-program");
     ASSERT_NE(shellLine, screen.end());
     // Everything after the mark, the pane's rows joined where it folded the line:
-    // nothing but the line, before anything was sent to the terminal.
-    std::string after;
+    // nothing but the line, before anything was sent to the terminal. A row's last
+    // blank does not show in the pane.
+    std::string after, folded;
     for (auto line = shellLine + 1; line != screen.end(); ++line) after += *line;
-    EXPECT_EQ(after, c.line);
+    for (size_t at = 0; at < c.line.size(); at += 80) {
+      std::string row = c.line.substr(at, 80);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      folded += row;
+    }
+    EXPECT_EQ(after, folded);
     EXPECT_EQ(run.tmux.Display("#{alternate_on}"), "0");
     EXPECT_EQ(run.File("stty.after"), run.File("stty.before"));
   }
@@ -1100,6 +1121,109 @@ TEST(TerminalEndToEnd, InGnuScreenThePictureIsClearedOnLeavingAndDrawnInItsEight
     EXPECT_EQ(layers, (std::set<int>{38, 48})) << "text and background colours";
     Shell("SCREENDIR=" + ShellQuoted((directory / "sockets").string()) +
           " screen -S tfquiz-e2e -X quit");
+  }
+}
+
+// A terminal of 8 or 16 colours shows each of the menu's colours by its hue: the
+// page's purple as magenta (not the grey nearest to it), the banner's orange as
+// yellow (brown of 8), the texts' green, red, blue, white and yellow as theirs (the
+// bright ones of 16). Read from the bytes written through tmux's pipe; xterm-16color
+// comes with Debian's ncurses-term.
+TEST(TerminalEndToEnd, ATerminalOfFewColoursShowsEachColourByItsHue) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* term;
+    int page;                   // the background set most often
+    std::set<int> backgrounds;  // among them
+    std::set<int> texts;
+  } cases[] = {
+      {"xterm-16color", 45, {103}, {92, 91, 94, 97, 93}},
+      {"linux", 45, {43}, {32, 31, 34, 37, 33}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    if (!Shell(std::string("infocmp ") + c.term + " >/dev/null 2>&1")) {
+      std::printf("[ SKIPPED  ] %s: no terminfo entry (Debian's ncurses-term)\n", c.term);
+      continue;
+    }
+    TerminalRun run;
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + c.term));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    std::string written;
+    EXPECT_TRUE(Eventually([&] {
+      written = ReadFile(run.directory.path() / "written");
+      return written.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    std::map<int, int> backgrounds;  // code: how often
+    std::set<int> texts;
+    for (const SgrColor& color : SgrColors(written)) {
+      ASSERT_EQ(color.kind, 0) << "only the terminal's own colours";
+      if (color.layer == 48) {
+        ++backgrounds[color.values[0]];
+      } else {
+        texts.insert(color.values[0]);
+      }
+    }
+    for (int code : c.backgrounds) EXPECT_EQ(backgrounds.count(code), 1u) << "background " << code;
+    for (int code : c.texts) EXPECT_EQ(texts.count(code), 1u) << "text " << code;
+    // The page is the background set most often, as its colour stands all round.
+    int page = 0;
+    for (const auto& [code, count] : backgrounds)
+      if (count > backgrounds[page]) page = code;
+    EXPECT_EQ(page, c.page) << "the page's colour";
+  }
+}
+
+// NO_COLOR (set, not empty) asks for no colour: the menu in the terminal's own two,
+// the banner in reverse video where it stands, and not one colour sequence; the
+// picture's text as the harness has it.
+TEST(TerminalEndToEnd, NoColorDrawsInTheTerminalsOwnTwoColours) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  struct Case {
+    const char* environment;
+    bool monochrome;
+  } cases[] = {
+      {"NO_COLOR=1 COLORTERM=truecolor TERM=xterm-256color", true},
+      {"NO_COLOR=0 COLORTERM= TERM=linux", true},  // any value but the empty one
+      {"NO_COLOR= COLORTERM= TERM=xterm-256color", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TerminalRun run;
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    ASSERT_TRUE(run.Start(80, 25, c.environment));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    std::string written;
+    EXPECT_TRUE(Eventually([&] {
+      written = ReadFile(run.directory.path() / "written");
+      return written.find("\x1B[?1049l") != std::string::npos;
+    })) << "the terminal given back, through the pipe";
+    ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
+    EXPECT_EQ(SgrColors(written).empty(), c.monochrome) << "colour sequences";
+    std::set<std::string> attributes;
+    for (size_t at = written.find("\x1B["); at != std::string::npos;
+         at = written.find("\x1B[", at + 2)) {
+      const size_t end = written.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && written[end] == 'm')
+        attributes.insert(written.substr(at + 2, end - at - 2));
+    }
+    if (c.monochrome) {
+      EXPECT_EQ(attributes, (std::set<std::string>{"0", "7", "27"}))
+          << "only the reset and reverse video on and off";
+    }
   }
 }
 

@@ -30,6 +30,16 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) const {
 }
 
 void FrameWriter::SetColors(std::optional<Rgb> fg, std::optional<Rgb> bg, std::string& out) {
+  if (depth_ == ColorDepth::Monochrome) {
+    // The terminal's own two colours, the wrong way round where the ground is on top.
+    const bool reversed = bg ? *bg == kMonochromeFigure : fg && *fg == kMonochromeGround;
+    const Rgb shownFg = reversed ? kMonochromeGround : kMonochromeFigure;
+    if (fg_ == shownFg) return;
+    out += reversed ? "\x1B[7m" : "\x1B[27m";
+    fg_ = shownFg;
+    bg_ = reversed ? kMonochromeFigure : kMonochromeGround;
+    return;
+  }
   const bool fgChanges = fg && fg != fg_;
   const bool bgChanges = bg && bg != bg_;
   if (!fgChanges && !bgChanges) return;

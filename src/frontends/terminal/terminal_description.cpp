@@ -1,7 +1,5 @@
 #include "frontends/terminal/terminal_description.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,13 +38,7 @@ std::string WhyTerminalCannotShow(const TerminalDescription& description, const 
          "with TERM set to its name (xterm-256color, say)";
 }
 
-std::string WhyLocaleCannotShow() {
-  // Asked of a locale of its own: the program's own stays as it is.
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return "";
-  const std::string codeset = nl_langinfo_l(CODESET, locale);
-  freelocale(locale);
-  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return "";
+std::string WhyLocaleCannotShow(const std::string& codeset) {
   std::string name;
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
@@ -56,8 +48,8 @@ std::string WhyLocaleCannotShow() {
     }
   }
   return "the locale (" + name + ") writes " + codeset +
-         ", but the terminal picture is UTF-8; set LC_ALL to a UTF-8 locale (C.UTF-8 or "
-         "ja_JP.UTF-8) in a terminal that shows UTF-8";
+         ", which cannot hold the picture's Japanese; set LC_ALL to a UTF-8 locale (C.UTF-8 "
+         "or ja_JP.UTF-8), or to ja_JP.eucJP in a terminal that shows EUC-JP";
 }
 
 }  // namespace tfquiz

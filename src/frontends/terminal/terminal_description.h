@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal's name (TERM) says it can do, read from the terminfo database
-// with ncurses' tinfo: whether it can place its cursor at all; and whether the
-// locale's character set is the UTF-8 the picture is written in.
+// with ncurses' tinfo: whether it can place its cursor at all; and the refusal of a
+// locale whose character set cannot hold the picture.
 
 #include <optional>
 #include <string>
@@ -21,9 +21,8 @@ std::optional<TerminalDescription> DescribeTerminal(const char* term);
 // empty when it can.
 std::string WhyTerminalCannotShow(const TerminalDescription& description, const std::string& term);
 
-// Why the locale of the environment (LC_ALL, LC_CTYPE, LANG) rules out the picture's
-// UTF-8, in one line naming it and what to set instead; empty when it does not. The
-// C locale is taken as a UTF-8 terminal's, as it mostly is.
-std::string WhyLocaleCannotShow();
+// Why the locale of the environment (LC_ALL, LC_CTYPE, LANG), which writes codeset,
+// cannot show the picture, in one line naming it and what to set instead.
+std::string WhyLocaleCannotShow(const std::string& codeset);
 
 }  // namespace tfquiz

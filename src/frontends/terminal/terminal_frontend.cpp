@@ -9,18 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_charset.h"
 #include "frontends/terminal/terminal_description.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_probe.h"
 #include "frontends/terminal/terminal_session.h"
 #include "host/audio/beeper_audio.h"
 #include "host/clock/host_clock.h"
+#include "host/text/charset_text.h"
 
 namespace tfquiz {
 
 namespace {
 
-std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const TerminalAnswers& answers) {
+std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const TerminalAnswers& answers,
+                                        bool noColor) {
   switch (graphics) {
     case TerminalGraphics::Sixel:
       return PixelProtocol::Sixel;
@@ -31,6 +34,8 @@ std::optional<PixelProtocol> ProtocolOf(TerminalGraphics graphics, const Termina
     case TerminalGraphics::Ask:
       break;
   }
+  // The window's picture is all colour: without colours it is given only when asked.
+  if (noColor) return std::nullopt;
   // Kitty images carry every colour exactly; sixel colours are in percent.
   if (answers.kittyGraphics) return PixelProtocol::Kitty;
   if (answers.sixel) return PixelProtocol::Sixel;
@@ -62,20 +67,31 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
       describedColors = description->colors;
     }
   }
-  if (std::string why = WhyLocaleCannotShow(); !why.empty()) throw TerminalUnavailable(why);
-  const ColorDepth depth = ColorDepthOf(std::getenv("COLORTERM"), describedColors);
+  // The C locale is taken as a UTF-8 terminal's, as it mostly is.
+  std::unique_ptr<TerminalCharset> charset;
+  if (const std::string codeset = EnvironmentCodeset(); IconvNameOfCodeset(codeset) != "UTF-8") {
+    charset = TerminalCharset::For(codeset);
+    if (!charset) throw TerminalUnavailable(WhyLocaleCannotShow(codeset));
+  }
+  const bool noColor = NoColorAsked(std::getenv("NO_COLOR"));
+  const ColorDepth depth =
+      noColor ? ColorDepth::Monochrome : ColorDepthOf(std::getenv("COLORTERM"), describedColors);
 
   // Torn down in the reverse order: the terminal is given back first, then the host
   // with its sound output.
   TerminalHost host(depth);
+  // Its characters take the widths of their bytes there, whatever was asked.
+  const bool widthsOfCharset = charset != nullptr;
+  if (charset) host.UseCharset(std::move(charset));
   Machine machine(host);
   // The sound device opens at the first sound; a warning about it is shown once the
   // terminal is given back.
   host.AttachSound(openAudio(settings.mute, std::cerr), LocalTimeOfDayCentiseconds());
   TerminalSession session;
-  bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide;
-  const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask,
-                             settings.graphics != TerminalGraphics::Cells,
+  bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide && !widthsOfCharset;
+  const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask && !widthsOfCharset,
+                             settings.graphics != TerminalGraphics::Cells &&
+                                 !(noColor && settings.graphics == TerminalGraphics::Ask),
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   // Asked even when the width and the graphics are given: whether the frames may wait
   // for status answers is known before the first.
@@ -86,7 +102,7 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   host.AnswersStatusRequests(answers.statusReport);
   if (!SixelKeepsUnpainted(std::getenv("XTERM_VERSION"), std::getenv("TERM")))
     host.SixelPaintsEverything();
-  if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers)) {
+  if (std::optional<PixelProtocol> protocol = ProtocolOf(settings.graphics, answers, noColor)) {
     // Shown once the terminal is given back.
     if (host.UsePixels(*protocol, glyphs, answers.cellWidthPx, answers.cellHeightPx) ==
         TerminalHost::PixelsUsed::TooFewPixels) {

@@ -51,10 +51,23 @@ bool IsLeaveKeyAtNotice(const std::string& key) {
 
 TerminalHost::TerminalHost(ColorDepth depth) : display_(depth, TerminalColumns) {}
 
+void TerminalHost::UseCharset(std::unique_ptr<TerminalCharset> charset) {
+  charset_ = std::move(charset);
+  TerminalCharset* shown = charset_.get();
+  display_.SetColumns([shown](std::string_view utf8) { return shown->Columns(utf8); });
+}
+
+std::string TerminalHost::TypedUtf8(std::string_view bytes) {
+  if (!charset_) return std::string(bytes);
+  std::string utf8;
+  charset_->Decode(bytes, utf8);
+  return utf8;
+}
+
 void TerminalHost::Attach(TerminalSession& session, bool ambiguousWide,
                           std::string_view typedAhead) {
   session_ = &session;
-  if (ambiguousWide) display_.SetColumns(TerminalColumnsAmbiguousWide);
+  if (ambiguousWide && !charset_) display_.SetColumns(TerminalColumnsAmbiguousWide);
   display_.Resize(Pixels());
   typedAhead_ = typedAhead;
 }
@@ -126,6 +139,11 @@ void TerminalHost::PresentFrame(Machine& machine, TimeNs nowNs) {
   frame_.clear();
   display_.Present(machine.text, machine.graphics, nowNs, frame_);
   if (frame_.empty()) return;
+  if (charset_) {
+    encodedFrame_.clear();
+    charset_->Encode(frame_, encodedFrame_);
+    std::swap(frame_, encodedFrame_);
+  }
   heldSinceNs_ = -1;
   if (pacing_) {
     frame_ += kStatusRequest;
@@ -214,7 +232,8 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     HandleSignals();
     DecodedInput input;
     decoder_.Expire(Now(), input);
-    if (!typedAhead_.empty()) decoder_.Feed(std::exchange(typedAhead_, {}), Now(), input);
+    if (!typedAhead_.empty())
+      decoder_.Feed(TypedUtf8(std::exchange(typedAhead_, {})), Now(), input);
     bool keyArrived = Deliver(machine, input);
 
     TimeNs nowNs = Now();
@@ -242,7 +261,7 @@ void TerminalHost::Pump(Machine& machine, TimeNs deadlineNs, WaitReason) {
     std::string bytes = ReadInput();
     if (!bytes.empty()) {
       DecodedInput typed;
-      decoder_.Feed(bytes, Now(), typed);
+      decoder_.Feed(TypedUtf8(bytes), Now(), typed);
       if (Deliver(machine, typed)) return;
     }
   }

@@ -3,11 +3,13 @@
 // input and the signal pipe, keys are decoded into the keyboard queue, and a frame is
 // presented when the display changed, at most 60 times a second.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/terminal_charset.h"
 #include "frontends/terminal/terminal_display.h"
 #include "frontends/terminal/terminal_session.h"
 #include "host/audio/beeper_host.h"
@@ -22,9 +24,12 @@ class TerminalHost : public BeeperHost {
   // which is told to rest when the queue has long played out, so that a waiting
   // program keeps no sound device busy.
   explicit TerminalHost(ColorDepth depth);
+  // The terminal writes charset rather than UTF-8 (before Attach): its output and its
+  // keys are converted, its characters take the columns of charset.
+  void UseCharset(std::unique_ptr<TerminalCharset> charset);
   // The terminal to wait on and draw to, from before the first Pump; typedAhead are
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
-  // two columns.
+  // two columns (a terminal of another charset than UTF-8 draws its own widths).
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
   enum class PixelsUsed { Yes, TooFewPixels, MoreThanAnyScreen };
   // Whether the terminal answered the status request at start: frames are paced by its
@@ -64,8 +69,12 @@ class TerminalHost : public BeeperHost {
   TimeNs SettledNs(const Machine& machine, TimeNs nowNs);
   void PresentFrame(Machine& machine, TimeNs nowNs);
   std::string ReadInput();
+  // The keys' bytes as UTF-8.
+  std::string TypedUtf8(std::string_view bytes);
 
   TerminalSession* session_ = nullptr;
+  std::unique_ptr<TerminalCharset> charset_;  // none: UTF-8
+  std::string encodedFrame_;
   TerminalDisplay display_;
   int cellWidthPx_ = 0;
   int cellHeightPx_ = 0;

@@ -75,6 +75,8 @@ PictureBuilder::PictureBuilder(ColorDepth depth, ColumnsOf columnsOf) : depth_(d
 void PictureBuilder::SetColumns(ColumnsOf columnsOf) {
   columnsOf_ = std::move(columnsOf);
   shownText_.clear();
+  // A terminal without block characters shows the graphics a colour a cell.
+  blocksShown_ = columnsOf_(QuadrantGlyph(kUpperLeft)) == 1;
   // A half block drawn in two columns would push the rest of the row aside.
   halfBlocksNarrow_ = true;
   for (uint8_t half : {kUpperLeft | kUpperRight, kLowerLeft | kLowerRight, kUpperLeft | kLowerLeft,
@@ -96,8 +98,12 @@ const PictureBuilder::ShownText& PictureBuilder::TextOf(const TextCell& cell) {
 }
 
 TerminalCell PictureBuilder::BlockCell(const GraphicsCell& graphics) const {
-  QuadrantBlock block = FitQuadrants(graphics.quarters, halfBlocksNarrow_);
   TerminalCell cell;
+  if (!blocksShown_) {
+    cell.bg = cell.fg = ShownColor(graphics.Mean(), depth_);
+    return cell;
+  }
+  QuadrantBlock block = FitQuadrants(graphics.quarters, halfBlocksNarrow_);
   cell.fg = ShownColor(block.fg, depth_);
   cell.bg = ShownColor(block.bg, depth_);
   // Two colours that the terminal shows alike are one.
@@ -146,13 +152,7 @@ void PictureBuilder::Build(const TextScreen& text, BlinkPhase phase, TerminalPic
         continue;
       }
       const Rgb behind = ShownMeanOf(index, span);
-      Rgb ink = ShownColor(TextColorRgb(cell.color & 7), depth_);
-      // A terminal of 8 or 16 colours may show the text and what is behind it alike
-      // (yellow on orange): the text then takes black or white, whichever stands out.
-      if (ink == behind && (depth_ == ColorDepth::Ansi8 || depth_ == ColorDepth::Ansi16)) {
-        const bool light = behind.r * 3 + behind.g * 6 + behind.b > 10 * 128;
-        ink = ShownColor(light ? Rgb{0, 0, 0} : Rgb{255, 255, 255}, depth_);
-      }
+      const Rgb ink = ReadableInk(TextColorRgb(cell.color & 7), behind, depth_);
       TerminalCell shownCell;
       shownCell.kind = TerminalCell::Kind::Character;
       shownCell.text = visible ? shown.utf8 : " ";

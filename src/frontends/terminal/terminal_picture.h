@@ -95,6 +95,7 @@ class PictureBuilder {
 
   ColorDepth depth_;
   ColumnsOf columnsOf_;
+  bool blocksShown_ = true;       // else a cell shows its graphics' mean colour
   bool halfBlocksNarrow_ = true;  // else the graphics do without them
   std::unordered_map<uint32_t, ShownText> shownText_;
   std::array<TerminalCell, kTextColumns * kTextRows> blockCells_;

@@ -20,4 +20,18 @@ std::string ShiftJisToUtf8Lossy(std::string_view shiftJis, std::string_view repl
   return Cp932ShiftJisToUtf8Lossy(shiftJis, replacement);
 }
 
+// The page's text is UTF-8 throughout.
+const std::string& HostCharset() {
+  static const std::string charset = "UTF-8";
+  return charset;
+}
+
+std::optional<std::string> HostTextToUtf8(std::string_view hostText) {
+  return std::string(hostText);
+}
+
+std::optional<std::string> Utf8ToHostText(std::string_view utf8) { return std::string(utf8); }
+
+std::string Utf8ToHostTextLossy(std::string_view utf8) { return std::string(utf8); }
+
 }  // namespace tfquiz

@@ -8,13 +8,19 @@
 
 namespace tfquiz {
 
-std::string CommandTailFromArguments(const std::vector<std::string>& utf8Arguments) {
+std::string CommandTailFromArguments(const std::vector<std::string>& hostArguments) {
   std::string tail;
-  for (size_t i = 0; i < utf8Arguments.size(); ++i) {
+  for (size_t i = 0; i < hostArguments.size(); ++i) {
     // Converted one by one, so that the error can name the argument at fault.
-    std::optional<std::string> converted = Utf8ToShiftJis(utf8Arguments[i]);
+    const std::string& argument = hostArguments[i];
+    std::optional<std::string> utf8 = HostTextToUtf8(argument);
+    if (!utf8) {
+      throw std::runtime_error("argument \"" + argument + "\" is not " + HostCharset() +
+                               " text, which the locale says arguments are");
+    }
+    std::optional<std::string> converted = Utf8ToShiftJis(*utf8);
     if (!converted) {
-      throw std::runtime_error("argument \"" + utf8Arguments[i] +
+      throw std::runtime_error("argument \"" + *utf8 +
                                "\" has characters that Shift-JIS cannot hold");
     }
     if (i > 0) tail += ' ';
@@ -31,8 +37,12 @@ std::map<std::string, std::string> VariablesFromHostEnvironment(char** hostEnvir
     const size_t equals = pair.find('=');
     // No name, no variable: "=x" is nothing DOS could look up.
     if (equals == std::string_view::npos || equals == 0) continue;
-    std::optional<std::string> name = Utf8ToShiftJis(pair.substr(0, equals));
-    std::optional<std::string> value = Utf8ToShiftJis(pair.substr(equals + 1));
+    auto toShiftJis = [](std::string_view hostText) -> std::optional<std::string> {
+      std::optional<std::string> utf8 = HostTextToUtf8(hostText);
+      return utf8 ? Utf8ToShiftJis(*utf8) : std::nullopt;
+    };
+    std::optional<std::string> name = toShiftJis(pair.substr(0, equals));
+    std::optional<std::string> value = toShiftJis(pair.substr(equals + 1));
     if (!name || !value) continue;
     // The first of two equal names wins, as getenv finds it first.
     variables.emplace(*std::move(name), *std::move(value));

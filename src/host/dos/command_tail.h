@@ -1,6 +1,6 @@
 #pragma once
-// The host's arguments and environment, converted from UTF-8 to Shift-JIS at the edge
-// for the machine's DosEnvironment.
+// The host's arguments and environment, converted from the locale's character set
+// (UTF-8 mostly) to Shift-JIS at the edge for the machine's DosEnvironment.
 
 #include <map>
 #include <string>
@@ -8,10 +8,11 @@
 
 namespace tfquiz {
 
-// Joins the arguments with single blanks and converts them from UTF-8. Throws
-// std::runtime_error naming the argument when one has no Shift-JIS form.
-std::string CommandTailFromArguments(const std::vector<std::string>& utf8Arguments);
-// The host environment converted from UTF-8; variables without a Shift-JIS form are
+// Joins the arguments with single blanks and converts them from the host's character
+// set. Throws std::runtime_error naming the argument when one is not valid in it or has
+// no Shift-JIS form.
+std::string CommandTailFromArguments(const std::vector<std::string>& hostArguments);
+// The host environment converted likewise; variables without a Shift-JIS form are
 // left out (only DAT matters to the program, and StartUp reports it).
 std::map<std::string, std::string> VariablesFromHostEnvironment(char** environ);
 

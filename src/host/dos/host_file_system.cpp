@@ -26,11 +26,14 @@ char UpperCaseLetter(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
-// The host (UTF-8) form of one DOS name component; raises 64 for a name DOS rejects.
+// The host form of one DOS name component, in the locale's character set; raises 64
+// for a name DOS rejects. A name that the locale's character set cannot hold is looked
+// for in UTF-8, as a program of a UTF-8 locale would have written it.
 std::string HostNameOf(std::string_view component) {
   CheckDosName(component);
   std::optional<std::string> utf8 = ShiftJisToUtf8(component);
   if (!utf8) RaiseError(error::kBadFileName);
+  if (std::optional<std::string> host = Utf8ToHostText(*utf8)) return *std::move(host);
   return *std::move(utf8);
 }
 
@@ -50,7 +53,7 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
 // One component of a DOS path, checked and converted before any lookup.
 struct PathStep {
   enum Action { kStay, kUp, kEnter } action;
-  std::string hostName;  // kEnter only: the name in UTF-8
+  std::string hostName;  // kEnter only: the name as the host writes it
 };
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

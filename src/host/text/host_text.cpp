@@ -1,10 +1,10 @@
 #include "host/text/host_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
+
+#include "host/text/charset_text.h"
+#include "host/text/utf8.h"
 
 namespace tfquiz {
 
@@ -14,54 +14,8 @@ namespace {
 constexpr const char* kShiftJisCodePage = "CP932";
 constexpr const char* kUtf8 = "UTF-8";
 
-// One iconv descriptor per direction and thread: opening one costs more than most
-// conversions, and a descriptor must not be shared between threads.
-class Converter {
- public:
-  Converter(const char* toCode, const char* fromCode) : descriptor_(iconv_open(toCode, fromCode)) {
-    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + fromCode + " to " +
-                               toCode);
-    }
-  }
-  ~Converter() { iconv_close(descriptor_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  enum class OnInvalid { kFail, kSkipByte };
-
-  // Converts input; an unconvertible or incomplete sequence either fails the whole
-  // conversion or is replaced by `replacement` and skipped one byte at a time.
-  std::optional<std::string> Convert(std::string_view input, OnInvalid onInvalid,
-                                     std::string_view replacement) {
-    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-    std::string output;
-    char buffer[1024];
-    // iconv's interface is not const-correct; it never writes through the input.
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    while (inLeft > 0) {
-      char* out = buffer;
-      size_t outLeft = sizeof buffer;
-      const size_t result = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
-      output.append(buffer, static_cast<size_t>(out - buffer));
-      if (result != static_cast<size_t>(-1)) continue;
-      if (errno == E2BIG) continue;
-      if (errno != EILSEQ && errno != EINVAL) {
-        throw std::runtime_error("iconv failed unexpectedly");
-      }
-      if (onInvalid == OnInvalid::kFail) return std::nullopt;
-      // iconv stops in front of the bad sequence and never skips it by itself.
-      output.append(replacement);
-      ++in;
-      --inLeft;
-    }
-    return output;
-  }
-
- private:
-  iconv_t descriptor_;
-};
+// One descriptor per direction and thread: opening one costs more than most conversions.
+using Converter = CharsetConverter;
 
 // A text of bytes below 0x80 is the same in both (CP932's are ASCII, 0x5C and 0x7E
 // included): it is taken as it stands, so that iconv, whose code page module costs a
@@ -104,6 +58,50 @@ std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) {
 std::string ShiftJisToUtf8Lossy(std::string_view shiftJis, std::string_view replacement) {
   if (IsAscii(shiftJis)) return std::string(shiftJis);
   return *FromShiftJis().Convert(shiftJis, Converter::OnInvalid::kSkipByte, replacement);
+}
+
+const std::string& HostCharset() {
+  static const std::string charset = IconvNameOfCodeset(EnvironmentCodeset());
+  return charset;
+}
+
+std::optional<std::string> HostTextToUtf8(std::string_view hostText) {
+  if (HostCharset() == kUtf8) return std::string(hostText);
+  thread_local Converter converter(kUtf8, HostCharset().c_str());
+  return converter.Convert(hostText, Converter::OnInvalid::kFail, "");
+}
+
+namespace {
+
+Converter& ToHostText() {
+  thread_local Converter converter(HostCharset().c_str(), kUtf8);
+  return converter;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToHostText(std::string_view utf8) {
+  if (HostCharset() == kUtf8) return std::string(utf8);
+  return ToHostText().Convert(utf8, Converter::OnInvalid::kFail, "");
+}
+
+std::string Utf8ToHostTextLossy(std::string_view utf8) {
+  if (HostCharset() == kUtf8) return std::string(utf8);
+  std::string text;
+  while (!utf8.empty()) {
+    const auto character = NextCodePoint(utf8);
+    const size_t length = character ? character->second : 1;
+    if (!character) {
+      text += utf8.front();
+    } else if (std::optional<std::string> converted =
+                   ToHostText().Convert(utf8.substr(0, length), Converter::OnInvalid::kFail, "")) {
+      text += *converted;
+    } else {
+      text += '?';
+    }
+    utf8.remove_prefix(length);
+  }
+  return text;
 }
 
 }  // namespace tfquiz

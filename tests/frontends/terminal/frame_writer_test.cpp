@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
+#include <utility>
 
 #include "terminal_test_support.h"
 
@@ -179,6 +182,84 @@ TEST_F(FrameWriterTest, PlainBackgroundIsWrittenAsBlanks) {
   EXPECT_EQ(out.find("\u2588"), std::string::npos);
   EXPECT_EQ(terminal.RowText(1).substr(0, 3), "A  ");
   ExpectTerminalShowsPicture();
+}
+
+// Without colours (NO_COLOR) the terminal's own two: figures (the banner's face,
+// text) in its foreground, the ground (the page, the banner's shadow) in its
+// background, reverse video where the ground is on top; no colour is ever sent.
+TEST(FrameWriterMonochrome, FiguresInTheForegroundAndReverseVideoWhereTheGroundIsOnTop) {
+  const Rgb page{136, 102, 187}, face{255, 187, 68}, shadow{0, 0, 0};
+  TextScreen text;
+  GraphicsCells graphics = UniformGraphics(page);
+  graphics[2 * kTextColumns].quarters = {face, face, face, face};      // row 3
+  graphics[3 * kTextColumns].quarters = {face, face, shadow, shadow};  // row 4
+  graphics[4 * kTextColumns].quarters = {shadow, shadow, page, page};  // row 5: all ground
+  graphics[5 * kTextColumns].quarters = {face, face, face, face};      // row 6, under text
+  auto print = [&](int row, int color, std::string_view bytes) {
+    text.MoveCursor(row, 1);
+    text.SetTextColor(color);
+    text.PrintText(bytes);
+  };
+  print(1, 1, "A");      // blue, darker than mid grey: still a figure
+  print(2, 1 + 8, "B");  // blue reversed: a bar of the foreground all the same
+  print(6, 6, "C");      // over a figure
+  PictureBuilder builder(ColorDepth::Monochrome, FakeColumns);
+  TerminalPicture picture;
+  builder.Build(text, graphics, kAllShown, picture);
+  FrameWriter writer(ColorDepth::Monochrome);
+  std::string out;
+  writer.Update(picture, out);
+  // The quarters each cell shows in the terminal's foreground, read from the bytes:
+  // a block's own, or the rest of them in reverse video; and its character.
+  struct Shown {
+    std::string text;
+    int figure = 0;
+  };
+  std::map<std::pair<int, int>, Shown> shown;
+  int row = 1, column = 1;
+  bool reversed = false;
+  for (size_t at = 0; at < out.size();) {
+    if (out[at] == '\x1B') {
+      const size_t end = out.find_first_not_of("0123456789;?", at + 2);
+      ASSERT_NE(end, std::string::npos);
+      const std::string parameters = out.substr(at + 2, end - at - 2);
+      if (out[end] == 'H') std::sscanf(parameters.c_str(), "%d;%d", &row, &column);
+      if (out[end] == 'm') reversed = parameters == "7";
+      at = end + 1;
+      continue;
+    }
+    const size_t length = static_cast<uint8_t>(out[at]) < 0x80 ? 1 : 3;
+    const std::string glyph = out.substr(at, length);
+    at += length;
+    int mask = -1;
+    for (int m = 0; m < 16; ++m)
+      if (QuadrantGlyph(static_cast<uint8_t>(m)) == glyph) mask = m;
+    const int figure = mask < 0 ? (reversed ? 0 : -1) : (reversed ? 15 - mask : mask);
+    shown[std::make_pair(row, column++)] = Shown{mask < 0 ? glyph : "", figure};
+  }
+  const struct {
+    int row;
+    std::string text;
+    int figure;  // -1: a character in the foreground
+  } cases[] = {
+      {1, "A", -1},                       // blue, darker than mid grey: text is still a figure
+      {2, "B", 0},                        // reversed: in the ground's colour on the figure's
+      {3, "", 15},                        // the face
+      {4, "", kUpperLeft | kUpperRight},  // its upper half over the shadow
+      {5, "", 0},                         // ground alone
+      {6, "C", 0},                        // text over the face: the ground's colour on it
+  };
+  for (const auto& c : cases) {
+    const Shown& cell = shown[std::make_pair(c.row, 1)];
+    EXPECT_EQ(cell.text, c.text) << c.row;
+    EXPECT_EQ(cell.figure, c.figure) << c.row;
+  }
+  for (size_t at = out.find("\x1B["); at != std::string::npos; at = out.find("\x1B[", at + 2)) {
+    const size_t end = out.find_first_not_of("0123456789;?", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    const std::string sgr = out.substr(at + 2, end - at - 2);
+    EXPECT_TRUE(sgr == "0" || sgr == "7" || sgr == "27") << "SGR " << sgr;
+  }
 }
 
 TEST_F(FrameWriterTest, ControlBytesInTextNeverReachTheTerminal) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine/screen/display_composer.h"
 
 namespace tfquiz {
@@ -118,9 +120,112 @@ TEST(TerminalColors, TheMachinesTextColoursAreTheTerminalsOwnEight) {
   // blue 4.
   const int ansiOfMachine[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int color = 0; color < 8; ++color) {
-    EXPECT_EQ(NearestAnsi(TextColorRgb(color), 8), ansiOfMachine[color]) << color;
+    EXPECT_EQ(AnsiStandIn(TextColorRgb(color), 8), ansiOfMachine[color]) << color;
+    if (color > 0) {
+      EXPECT_EQ(AnsiStandIn(TextColorRgb(color), 16), ansiOfMachine[color] + 8)
+          << color << ": the machine's full colours are the bright ones";
+    }
   }
-  EXPECT_EQ(NearestAnsi(TextColorRgb(7), 16), 15) << "white is the bright white";
+}
+
+// The terminal's colours: 0 black, 1 red, 2 green, 3 brown (dark yellow), 4 blue,
+// 5 magenta, 6 cyan, 7 grey; 8 to 15 their bright ones (8 dark grey, 15 white).
+TEST(TerminalColors, ThePicturesColoursKeepTheirNamesInEightAndSixteen) {
+  struct Case {
+    const char* name;
+    Rgb rgb;
+    int of8;
+    int of16;
+  } cases[] = {
+      // The program's palette: the page, the banner's shadow and face, the default
+      // entries at full (1-7) and at two thirds (9-15) and the text's colours.
+      {"the page's purple (0x68B), not grey", {136, 102, 187}, 5, 5},
+      {"the banner's orange (0xBF4), not grey", {255, 187, 68}, 3, 11},
+      {"the banner's black shadow", {0, 0, 0}, 0, 0},
+      {"blue", {0, 0, 255}, 4, 12},
+      {"red", {255, 0, 0}, 1, 9},
+      {"magenta", {255, 0, 255}, 5, 13},
+      {"green", {0, 255, 0}, 2, 10},
+      {"cyan", {0, 255, 255}, 6, 14},
+      {"yellow", {255, 255, 0}, 3, 11},
+      {"white", {255, 255, 255}, 7, 15},
+      {"dark blue", {0, 0, 170}, 4, 4},
+      {"dark red", {170, 0, 0}, 1, 1},
+      {"dark magenta", {170, 0, 170}, 5, 5},
+      {"dark green", {0, 170, 0}, 2, 2},
+      {"dark cyan", {0, 170, 170}, 6, 6},
+      {"dark yellow", {170, 170, 0}, 3, 3},
+      {"grey", {170, 170, 170}, 7, 7},
+      // Mixtures that the cells' means make.
+      {"a violet blue stays blue", {60, 60, 200}, 4, 4},
+      {"the page and the face half and half", {196, 145, 128}, 1, 1},
+      {"the page and the shadow half and half: a dark purple", {68, 51, 94}, 5, 5},
+      {"a pale grey of a little colour", {200, 190, 180}, 7, 7},
+      {"a pale pink is white", {255, 215, 200}, 7, 15},
+      {"a dark grey", {80, 80, 90}, 0, 8},
+      {"almost black, whatever its hue", {40, 0, 20}, 0, 0},
+      {"a red orange is red", {255, 80, 0}, 1, 9},
+      {"an orange is yellow", {255, 140, 0}, 3, 11},
+      {"a red a little towards magenta", {255, 0, 40}, 1, 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiStandIn(c.rgb, 8), c.of8) << c.name;
+    EXPECT_EQ(AnsiStandIn(c.rgb, 16), c.of16) << c.name;
+  }
+}
+
+TEST(TerminalColors, ThePicturesColoursStayApartInEightAndSixteen) {
+  // What stands side by side: the page, the banner's face and shadow and the test
+  // modes' white banner on it; the menu's lines in blue, red, green, white and yellow.
+  const Rgb page{136, 102, 187}, face{255, 187, 68}, shadow{0, 0, 0}, white{255, 255, 255};
+  const std::vector<Rgb> graphics = {page, face, shadow, white};
+  const std::vector<Rgb> texts = [] {
+    std::vector<Rgb> each;
+    for (int color = 1; color < 8; ++color) each.push_back(TextColorRgb(color));
+    return each;
+  }();
+  for (ColorDepth depth : {ColorDepth::Ansi8, ColorDepth::Ansi16}) {
+    const int colors = depth == ColorDepth::Ansi8 ? 8 : 16;
+    for (const std::vector<Rgb>* set : {&graphics, &texts}) {
+      for (size_t a = 0; a < set->size(); ++a) {
+        for (size_t b = a + 1; b < set->size(); ++b) {
+          EXPECT_NE(AnsiStandIn((*set)[a], colors), AnsiStandIn((*set)[b], colors))
+              << colors << " colours: " << a << " and " << b;
+        }
+      }
+    }
+  }
+}
+
+TEST(TerminalColors, TextStandsOutFromWhatIsBehindIt) {
+  const Rgb page{136, 102, 187}, face{255, 187, 68};
+  struct Case {
+    const char* name;
+    Rgb ink;
+    Rgb behind;  // as the machine has it
+    ColorDepth depth;
+    int shown;  // the terminal's colour
+  } cases[] = {
+      {"yellow on the page", {255, 255, 0}, page, ColorDepth::Ansi16, 11},
+      {"yellow on the face: the dark yellow", {255, 255, 0}, face, ColorDepth::Ansi16, 3},
+      {"yellow on the face, in 8: black on it", {255, 255, 0}, face, ColorDepth::Ansi8, 0},
+      {"magenta on the page: the bright one", {255, 0, 255}, page, ColorDepth::Ansi16, 13},
+      {"magenta on the page, in 8: black on it", {255, 0, 255}, page, ColorDepth::Ansi8, 0},
+      {"blue on blue, in 8: grey", {0, 0, 255}, {0, 0, 170}, ColorDepth::Ansi8, 7},
+      {"white on white: its grey", {255, 255, 255}, {255, 255, 255}, ColorDepth::Ansi16, 7},
+      {"black on black: dark grey", {0, 0, 0}, {0, 0, 0}, ColorDepth::Ansi16, 8},
+      {"black on black, in 8: white (grey)", {0, 0, 0}, {0, 0, 0}, ColorDepth::Ansi8, 7},
+      {"red on the page stays red", {255, 0, 0}, page, ColorDepth::Ansi8, 1},
+  };
+  for (const Case& c : cases) {
+    const int colors = c.depth == ColorDepth::Ansi8 ? 8 : 16;
+    const Rgb behind = AnsiRgb(AnsiStandIn(c.behind, colors));
+    EXPECT_EQ(ReadableInk(c.ink, behind, c.depth), AnsiRgb(static_cast<uint8_t>(c.shown)))
+        << c.name;
+  }
+  EXPECT_EQ(ReadableInk(Rgb{255, 255, 0}, Rgb{255, 255, 0}, ColorDepth::Palette256),
+            (Rgb{255, 255, 0}))
+      << "the 256 colours tell every colour of the machine apart";
 }
 
 TEST(TerminalColors, SgrOfTheFirstSixteen) {
@@ -138,6 +243,10 @@ TEST(TerminalColors, SgrOfTheFirstSixteen) {
       {{0, 0, 0}, true, ColorDepth::Ansi16, "40"},
       // Orange: brown, not red.
       {{255, 153, 0}, false, ColorDepth::Ansi8, "33"},
+      // The page's purple: magenta, not grey.
+      {{136, 102, 187}, true, ColorDepth::Ansi8, "45"},
+      {{136, 102, 187}, true, ColorDepth::Ansi16, "45"},
+      {{255, 187, 68}, false, ColorDepth::Ansi16, "93"},
   };
   for (const Case& c : cases) {
     std::string out;

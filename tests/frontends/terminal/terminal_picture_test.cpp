@@ -183,6 +183,29 @@ TEST_F(TerminalPictureTest, GraphicsDoWithoutTheBlocksTheTerminalDrawsWide) {
   EXPECT_EQ(picture.at(1, 3).blockMask, kUpperLeft) << "the quadrants stay";
 }
 
+TEST_F(TerminalPictureTest, WithoutBlockCharactersEachCellShowsTheMeanOfItsGraphics) {
+  // A terminal of EUC-JP or Shift_JIS has no character for a quarter or half of a cell.
+  auto noBlocks = [](std::string_view utf8) {
+    const long code = DecodeOneUtf8(utf8);
+    return code >= 0x2580 && code <= 0x259F ? -1 : FakeColumns(utf8);
+  };
+  graphics[0].quarters = {Rgb{200, 0, 0}, Rgb{200, 0, 0}, Rgb{0, 0, 100}, Rgb{0, 0, 100}};
+  graphics[1].quarters = {Rgb{255, 170, 0}, kPage, kPage, kPage};
+  PictureBuilder builder(ColorDepth::TrueColor, noBlocks);
+  TerminalPicture picture;
+  builder.Build(text, graphics, kAllShown, picture);
+  const struct {
+    int column;
+    Rgb mean;
+  } cases[] = {{1, Rgb{100, 0, 50}}, {2, Rgb{128, 43, 128}}, {3, kPage}};
+  for (const auto& c : cases) {
+    const TerminalCell& cell = picture.at(1, c.column);
+    EXPECT_EQ(cell.kind, TerminalCell::Kind::Block) << c.column;
+    EXPECT_EQ(cell.blockMask, 0) << c.column;
+    EXPECT_EQ(cell.bg, c.mean) << c.column;
+  }
+}
+
 TEST_F(TerminalPictureTest, WideCharacterShowsOverTheMeanOfBothCells) {
   graphics[0].quarters = {Rgb{0, 0, 0}, Rgb{0, 0, 0}, Rgb{0, 0, 0}, Rgb{0, 0, 0}};
   graphics[1].quarters = {Rgb{200, 0, 0}, Rgb{200, 0, 0}, Rgb{200, 0, 0}, Rgb{200, 0, 0}};

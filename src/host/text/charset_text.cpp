@@ -1,0 +1,82 @@
+#include "host/text/charset_text.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace tfquiz {
+
+CharsetConverter::CharsetConverter(const char* toCode, const char* fromCode)
+    : descriptor_(iconv_open(toCode, fromCode)) {
+  if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+    throw std::runtime_error(std::string("iconv cannot convert from ") + fromCode + " to " +
+                             toCode);
+  }
+}
+
+CharsetConverter::~CharsetConverter() { iconv_close(descriptor_); }
+
+std::optional<std::string> CharsetConverter::Convert(std::string_view input, OnInvalid onInvalid,
+                                                     std::string_view replacement) {
+  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+  std::string output;
+  char buffer[1024];
+  // iconv's interface is not const-correct; it never writes through the input.
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t result = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+    output.append(buffer, static_cast<size_t>(out - buffer));
+    if (result != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv failed unexpectedly");
+    if (onInvalid == OnInvalid::kFail) return std::nullopt;
+    // iconv stops in front of the bad sequence and never skips it by itself.
+    output.append(replacement);
+    ++in;
+    --inLeft;
+  }
+  return output;
+}
+
+size_t CharsetConverter::ConvertStreamed(std::string_view input, std::string& out) {
+  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+  char buffer[1024];
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* to = buffer;
+    size_t toLeft = sizeof buffer;
+    const size_t result = iconv(descriptor_, &in, &inLeft, &to, &toLeft);
+    out.append(buffer, static_cast<size_t>(to - buffer));
+    if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // The rest of a character still to come.
+    if (errno == EINVAL) break;
+    if (errno != EILSEQ) throw std::runtime_error("iconv failed unexpectedly");
+    ++in;
+    --inLeft;
+  }
+  return input.size() - inLeft;
+}
+
+std::string IconvNameOfCodeset(std::string_view codeset) {
+  if (codeset.empty() || codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return "UTF-8";
+  if (codeset == "SHIFT_JIS" || codeset == "SHIFT_JISX0213" || codeset == "WINDOWS-31J" ||
+      codeset == "CP932")
+    return "CP932";
+  return std::string(codeset);
+}
+
+std::string EnvironmentCodeset() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return "";
+  std::string codeset = nl_langinfo_l(CODESET, locale);
+  freelocale(locale);
+  return codeset;
+}
+
+}  // namespace tfquiz
