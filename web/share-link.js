@@ -170,6 +170,9 @@
       if (name === "" || name === "." || name === ".." || /[\/\\]/.test(name)) throw new Error("bad name");
       const bytes = await decompressed(fromBase64url(body.slice(separator + 1)));
       openAsPicked(name, bytes);
+      // Out of the address once in: a reload would open it again, bringing back a
+      // file removed since or taking the place of one converted since.
+      history.replaceState(history.state, "", location.pathname + location.search);
       hook.sharedLink = "opened";
       tell("リンクの問題ファイル「" + name + "」を開きました。", "Opened " + name + " from the link.");
     } catch (failure) {

@@ -145,6 +145,21 @@ describe("a quiz shared by link", () => {
     assert.equal(await page.getAttribute("#share-message", "role"), "status");
   });
 
+  test("opened once: a reload neither opens it again nor brings it back once removed", async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.goto("about:blank");
+    await page.goto(site.url + `#q1=ONCE.QST~${gzipSync(kTwoQuestions).toString("base64url")}`);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.kept.includes("ONCE.QST") && tfquiz.wait === "menu");
+    await page.click('#opened button[data-remove="ONCE.QST"]');
+    await waitFor(page, () => !tfquiz.kept.includes("ONCE.QST"));
+    await page.reload();
+    await waitFor(page, () => tfquiz.wait === "menu");
+    assert.deepEqual(await page.evaluate(() => [tfquiz.sharedLink ?? null, tfquiz.files, tfquiz.kept]), [null, [], []]);
+    // The same link pasted again into this tab opens it again.
+    await page.goto(site.url + `#q1=ONCE.QST~${gzipSync(kTwoQuestions).toString("base64url")}`);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.files.includes("ONCE.QST"));
+  });
+
   for (const [how, breakClipboard] of [
     ["refuses", () => {
       Clipboard.prototype.writeText = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
