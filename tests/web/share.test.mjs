@@ -145,6 +145,23 @@ describe("a quiz shared by link", () => {
     assert.equal(await page.getAttribute("#share-message", "role"), "status");
   });
 
+  test("a name with ~ in it, as the page's own short names have, travels whole", async () => {
+    const page = await openPage(browser.context, site.url);
+    const stored = await openAtMenu(page, "QUIZ~2.QST", kTwoQuestions);
+    assert.equal(stored, "QUIZ~2.QST");
+    const { link } = await share(page);
+    const other = await launchDevice({});
+    try {
+      const opened = await other.context.newPage();
+      await opened.goto(link);
+      await waitFor(opened, () => tfquiz.sharedLink === "opened" && tfquiz.wait === "menu" && tfquiz.linesRead === 1);
+      assert.deepEqual(await opened.evaluate(() => [tfquiz.chosen, tfquiz.files]), [stored, [stored]]);
+      assert.deepEqual(Buffer.from(await opened.evaluate((path) => [...Module.FS.readFile(path)], "/files/" + stored)), kTwoQuestions);
+    } finally {
+      await other.close();
+    }
+  });
+
   test("opened once: a reload neither opens it again nor brings it back once removed", async () => {
     const page = await openPage(browser.context, site.url);
     await page.goto("about:blank");
