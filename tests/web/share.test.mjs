@@ -279,6 +279,10 @@ describe("a quiz shared by link", () => {
     ["with a character changed", good.replace(data, spoiled), /壊れているか途中で切れている/],
     ["with characters outside base64url", good.replace(data, data.slice(0, 10) + "+/=" + data.slice(10)), /壊れているか途中で切れている/],
     ["without its name", `q1=${data}`, /壊れているか途中で切れている/],
+    // A name is a file's name, never a path into or out of the program's folder.
+    ["whose name is a path", `q1=${encodeURIComponent("../GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
+    ["whose name is a folder", `q1=..~${data}`, /壊れているか途中で切れている/],
+    ["whose name is a Windows path", `q1=${encodeURIComponent("C:\\GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
     ["of a later form", good.replace("q1=", "q2="), /新しい形式/],
   ]) {
     test(`a link ${what} says so in one line; the bundled file plays and the kept one stays`, async () => {
