@@ -282,6 +282,8 @@ describe("a quiz shared by link", () => {
     // A name is a file's name, never a path into or out of the program's folder.
     ["whose name is a path", `q1=${encodeURIComponent("../GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
     ["whose name is a folder", `q1=..~${data}`, /壊れているか途中で切れている/],
+    ["whose name holds a NUL, which the program's folder would cut it at", `q1=GOOD%00.QST~${data}`, /壊れているか途中で切れている/],
+    ["whose name holds a line end", `q1=GOOD%0D%0A.QST~${data}`, /壊れているか途中で切れている/],
     ["whose name is a Windows path", `q1=${encodeURIComponent("C:\\GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
     ["of a later form", good.replace("q1=", "q2="), /新しい形式/],
   ]) {
