@@ -64,6 +64,9 @@ TEST_F(TerminalDisplayTest, ShownCursorBlinksWithItsPhase) {
   EXPECT_FALSE(NeedsFrame(changeNs - 1));
   ASSERT_TRUE(NeedsFrame(changeNs));
   EXPECT_EQ(Present(changeNs), "\x1B[?25l") << "only the cursor goes";
+  // That frame counts as shown: nothing more is due until the cursor comes back.
+  EXPECT_FALSE(NeedsFrame(changeNs));
+  EXPECT_EQ(display.NextBlinkChangeNs(text, changeNs), BlinkPhase::NextChangeAfter(changeNs));
 }
 
 TEST_F(TerminalDisplayTest, BlinkingTextIsRedrawnAtItsPhase) {
