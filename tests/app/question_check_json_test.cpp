@@ -62,6 +62,25 @@ const std::vector<JsonCase> kCases = {
      R"j("japanese":"解答「b」は数ではありません（解答 0）。解答のない行か空行で、問題と解答の組がずれているようです"},)j"
      R"j({"question":3,"line":3,"english":"the text at the end of the file has no answer, so it is not asked",)j"
      R"j("japanese":"ファイルの終わりの問題文には解答がないので、出題されません"}],"failure":null})j"},
+    // Lines as an editor counts them, whatever ends them: LF alone (the LF stays in the
+    // fields, and the answer 3 is on line 3), CR alone, an LF alone between CR LF lines,
+    // and a last line without an end.
+    {"line_feeds_alone", "a,1\nb,2\nc,3\n",
+     R"j({"status":0,"questions":2,"findings":[{"question":2,"line":3,)j"
+     R"j("english":"the answer is 3; only 1 (○, true) and 2 (×, false) can be answered right",)j"
+     R"j("japanese":"解答が 3 です。正解にできるのは 1（○、正しい）と 2（×、誤り）だけです"}],"failure":null})j"},
+    {"carriage_returns_alone", "a,1\rb,3\r",
+     R"j({"status":0,"questions":2,"findings":[{"question":2,"line":2,)j"
+     R"j("english":"the answer is 3; only 1 (○, true) and 2 (×, false) can be answered right",)j"
+     R"j("japanese":"解答が 3 です。正解にできるのは 1（○、正しい）と 2（×、誤り）だけです"}],"failure":null})j"},
+    {"a_line_feed_alone_between_lines", "a,1\r\n\nb,3\r\n",
+     R"j({"status":0,"questions":2,"findings":[{"question":2,"line":3,)j"
+     R"j("english":"the answer is 3; only 1 (○, true) and 2 (×, false) can be answered right",)j"
+     R"j("japanese":"解答が 3 です。正解にできるのは 1（○、正しい）と 2（×、誤り）だけです"}],"failure":null})j"},
+    {"the_last_line_without_an_end", "a,1\r\nb,1\r\nc,3",
+     R"j({"status":0,"questions":3,"findings":[{"question":3,"line":3,)j"
+     R"j("english":"the answer is 3; only 1 (○, true) and 2 (×, false) can be answered right",)j"
+     R"j("japanese":"解答が 3 です。正解にできるのは 1（○、正しい）と 2（×、誤り）だけです"}],"failure":null})j"},
     {"empty_quoted_text", "\"\",1\r\n",
      R"j({"status":0,"questions":1,"findings":[{"question":1,"line":1,)j"
      R"j("english":"the text is empty (a blank line there shifts the pairing of all later fields)",)j"

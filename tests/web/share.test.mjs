@@ -145,6 +145,38 @@ describe("a quiz shared by link", () => {
     assert.equal(await page.getAttribute("#share-message", "role"), "status");
   });
 
+  test("a name with ~ in it, as the page's own short names have, travels whole", async () => {
+    const page = await openPage(browser.context, site.url);
+    const stored = await openAtMenu(page, "QUIZ~2.QST", kTwoQuestions);
+    assert.equal(stored, "QUIZ~2.QST");
+    const { link } = await share(page);
+    const other = await launchDevice({});
+    try {
+      const opened = await other.context.newPage();
+      await opened.goto(link);
+      await waitFor(opened, () => tfquiz.sharedLink === "opened" && tfquiz.wait === "menu" && tfquiz.linesRead === 1);
+      assert.deepEqual(await opened.evaluate(() => [tfquiz.chosen, tfquiz.files]), [stored, [stored]]);
+      assert.deepEqual(Buffer.from(await opened.evaluate((path) => [...Module.FS.readFile(path)], "/files/" + stored)), kTwoQuestions);
+    } finally {
+      await other.close();
+    }
+  });
+
+  test("opened once: a reload neither opens it again nor brings it back once removed", async () => {
+    const page = await openPage(browser.context, site.url);
+    await page.goto("about:blank");
+    await page.goto(site.url + `#q1=ONCE.QST~${gzipSync(kTwoQuestions).toString("base64url")}`);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.kept.includes("ONCE.QST") && tfquiz.wait === "menu");
+    await page.click('#opened button[data-remove="ONCE.QST"]');
+    await waitFor(page, () => !tfquiz.kept.includes("ONCE.QST"));
+    await page.reload();
+    await waitFor(page, () => tfquiz.wait === "menu");
+    assert.deepEqual(await page.evaluate(() => [tfquiz.sharedLink ?? null, tfquiz.files, tfquiz.kept]), [null, [], []]);
+    // The same link pasted again into this tab opens it again.
+    await page.goto(site.url + `#q1=ONCE.QST~${gzipSync(kTwoQuestions).toString("base64url")}`);
+    await waitFor(page, () => tfquiz.sharedLink === "opened" && tfquiz.files.includes("ONCE.QST"));
+  });
+
   for (const [how, breakClipboard] of [
     ["refuses", () => {
       Clipboard.prototype.writeText = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
@@ -247,6 +279,12 @@ describe("a quiz shared by link", () => {
     ["with a character changed", good.replace(data, spoiled), /壊れているか途中で切れている/],
     ["with characters outside base64url", good.replace(data, data.slice(0, 10) + "+/=" + data.slice(10)), /壊れているか途中で切れている/],
     ["without its name", `q1=${data}`, /壊れているか途中で切れている/],
+    // A name is a file's name, never a path into or out of the program's folder.
+    ["whose name is a path", `q1=${encodeURIComponent("../GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
+    ["whose name is a folder", `q1=..~${data}`, /壊れているか途中で切れている/],
+    ["whose name holds a NUL, which the program's folder would cut it at", `q1=GOOD%00.QST~${data}`, /壊れているか途中で切れている/],
+    ["whose name holds a line end", `q1=GOOD%0D%0A.QST~${data}`, /壊れているか途中で切れている/],
+    ["whose name is a Windows path", `q1=${encodeURIComponent("C:\\GOOD.QST")}~${data}`, /壊れているか途中で切れている/],
     ["of a later form", good.replace("q1=", "q2="), /新しい形式/],
   ]) {
     test(`a link ${what} says so in one line; the bundled file plays and the kept one stays`, async () => {

@@ -64,6 +64,9 @@ TEST_F(TerminalDisplayTest, ShownCursorBlinksWithItsPhase) {
   EXPECT_FALSE(NeedsFrame(changeNs - 1));
   ASSERT_TRUE(NeedsFrame(changeNs));
   EXPECT_EQ(Present(changeNs), "\x1B[?25l") << "only the cursor goes";
+  // That frame counts as shown: nothing more is due until the cursor comes back.
+  EXPECT_FALSE(NeedsFrame(changeNs));
+  EXPECT_EQ(display.NextBlinkChangeNs(text, changeNs), BlinkPhase::NextChangeAfter(changeNs));
 }
 
 TEST_F(TerminalDisplayTest, BlinkingTextIsRedrawnAtItsPhase) {
@@ -162,6 +165,34 @@ TEST(TerminalDisplayPixels, PixelsOrCellsAreChosenAgainAtEveryResize) {
       }
     }
   }
+}
+
+TEST(TerminalDisplayPixels, DrawsWhenTheScreensChangeOrABlinkTurnsAndOnlyThen) {
+  BlankGlyphs glyphs;
+  TextScreen text;
+  GraphicsScreen graphics;
+  TerminalDisplay display(ColorDepth::TrueColor, FakeColumns);
+  ASSERT_TRUE(display.UsePixels(PixelProtocol::Sixel, glyphs, TerminalPixels{80, 25, 640, 400}));
+  std::string out;
+  EXPECT_TRUE(display.NeedsFrame(text, graphics, 0));
+  display.Present(text, graphics, 0, out);
+  EXPECT_FALSE(display.NeedsFrame(text, graphics, 0));
+  EXPECT_FALSE(display.NeedsFrame(text, graphics, 10 * kNsPerSecond)) << "nothing blinks";
+  EXPECT_EQ(display.NextBlinkChangeNs(text, 0), kNoDeadline);
+  graphics.FillBox(0, 0, 7, 7, 4);
+  EXPECT_TRUE(display.NeedsFrame(text, graphics, 0));
+  display.Present(text, graphics, 0, out);
+  EXPECT_FALSE(display.NeedsFrame(text, graphics, 0));
+  // Blinking text goes off 1275 ms into its 1.7 s cycle.
+  constexpr TimeNs kOffNs = 1275 * kNsPerMillisecond;
+  text.SetTextColor(7 + 16);
+  text.PrintText("blink");
+  display.Present(text, graphics, 0, out);
+  EXPECT_EQ(display.NextBlinkChangeNs(text, 0), kOffNs);
+  EXPECT_FALSE(display.NeedsFrame(text, graphics, kOffNs - 1));
+  ASSERT_TRUE(display.NeedsFrame(text, graphics, kOffNs));
+  display.Present(text, graphics, kOffNs, out);
+  EXPECT_FALSE(display.NeedsFrame(text, graphics, kOffNs));
 }
 
 TEST(TerminalDisplayPixels, CellsAfterPixelsShowTheGraphicsDrawnMeanwhile) {
