@@ -104,9 +104,10 @@ function(tf_test name folder)
     if(folder STREQUAL "e2e")
       # Tests that hear the beeper's samples or time the end after a signal need the
       # machine's attention: a program thread held up for more than the sound queue's
-      # 63 ms lets the queue run dry, and the user would hear that gap too. They run
-      # alone, not beside the rest of the suite.
-      set(alone "WindowEndToEnd.TheBeeperPlays*:WindowEndToEnd.F9*:*.SignalsEndTheProgram*")
+      # 63 ms lets the queue run dry, and the user would hear that gap too; so does the
+      # one that times each typed letter to its picture. They run alone, not beside the
+      # rest of the suite.
+      set(alone "WindowEndToEnd.TheBeeperPlays*:WindowEndToEnd.F9*:*.SignalsEndTheProgram*:WindowTyping.*")
       gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
                            TEST_FILTER "-${alone}")
       gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
