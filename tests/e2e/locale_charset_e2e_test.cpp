@@ -157,6 +157,50 @@ TEST(LocaleCharsetEndToEnd, AJapaneseTerminalShowsTheHarnessTextAndFindsItsNames
   }
 }
 
+// In Shift_JIS a name's second byte may be an ASCII letter's (ア is 0x83 0x41, ヂ
+// 0x83 0x61): a name given in another case finds what it finds in a UTF-8 locale,
+// where no byte of a Japanese character is ASCII, and not a file of another name.
+TEST(LocaleCharsetEndToEnd, AShiftJisNameIsFoldedByItsLettersOnly) {
+  TemporaryDirectory directory;
+  const std::filesystem::path locales = directory.path() / "locales";
+  std::filesystem::create_directories(locales);
+  // localedef warns that Shift_JIS is not ASCII's (0x5C, 0x7E) and fails, but builds it.
+  (void)std::system(("localedef -i ja_JP -f SHIFT_JIS '" + (locales / "ja_JP.SJIS").string() +
+                     "' >/dev/null 2>&1")
+                        .c_str());
+  if (!std::filesystem::exists(locales / "ja_JP.SJIS" / "LC_CTYPE"))
+    GTEST_SKIP() << "localedef cannot build ja_JP.SJIS (Debian's locales)";
+  const Charset shiftJis{"CP932", false};
+  // 月は地球の衛星である, the first question of the file, as the harness shows it.
+  const std::string question = "\u6708\u306F\u5730\u7403\u306E\u885B\u661F";
+  const struct {
+    const char* name;
+    const char* file;  // the host's only file, holding the question
+    const char* given;
+    bool found;
+  } cases[] = {
+      {"ア (0x83 0x41) does not find ヂ (0x83 0x61)", "\u30C2.QST", "/D\u30A2.QST", false},
+      {"臼 (0x89 0x50) does not find 英 (0x89 0x70)", "\u82F1.QST", "/D\u81FC.QST", false},
+      {"a letter after a double-byte character folds", "\u30A2b.qst", "/D\u30A2B.QST", true},
+      {"as does a name of letters", "first.qst", "/DFIRST.QST", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory utf8, inShiftJis;
+    for (TemporaryDirectory* d : {&utf8, &inShiftJis})
+      d->Write("script", "screen\nkey 1\nscreen\n");
+    utf8.Write(c.file, kFirstQuestions);
+    inShiftJis.Write(shiftJis.From(c.file), kFirstQuestions);
+    const ProgramRun reference =
+        RunTfquiz({"--script=script", c.given}, utf8.path(), {"LC_ALL=C.UTF-8"});
+    const ProgramRun run = RunTfquiz({"--script=script", shiftJis.From(c.given)}, inShiftJis.path(),
+                                     {"LOCPATH=" + locales.string(), "LC_ALL=ja_JP.SJIS"});
+    EXPECT_EQ(reference.out.find(question) != std::string::npos, c.found) << reference.out;
+    EXPECT_EQ(run.out, reference.out);
+    EXPECT_EQ(run.status, reference.status);
+  }
+}
+
 // Outside the terminal the locale's character set holds too: the checker's report and
 // the help are written in it, and a message names an argument in it.
 TEST(LocaleCharsetEndToEnd, ReportsHelpAndMessagesAreWrittenInTheLocalesCharacterSet) {

@@ -798,6 +798,41 @@ TEST(TerminalEndToEnd, AnEightColourTerminalGetsItsOwnColoursOnly) {
   }
 }
 
+// The Linux console has no strings and no DECRQM: a kitty query's payload and the
+// "p" of a DECRQM would show as text there. It is asked only what it answers.
+TEST(TerminalEndToEnd, TheLinuxConsoleIsAskedOnlyWhatItAnswers) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> menu = MenuText();
+  ASSERT_FALSE(menu.empty());
+  const std::string kKittyQuery = "\x1B_G", kModeQuery = "\x1B[?80$p", kCellSize = "\x1B[16t";
+  struct Case {
+    const char* term;
+    bool pixelQueries;
+  } cases[] = {{"linux", false}, {"linux-16color", false}, {"xterm-256color", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalRun run;
+    run.beforeProgram =
+        "tmux pipe-pane " +
+        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    // Outside tmux as far as the program knows, so that the kitty query is not left out
+    // for tmux's sake.
+    ASSERT_TRUE(run.Start(80, 25, std::string("-u TMUX COLORTERM= TERM=") + c.term));
+    ASSERT_EQ(run.WaitForText(menu), "");
+    run.tmux.SendKeys("4");
+    ASSERT_EQ(run.Status(), 0);
+    const std::string written = ReadFile(run.directory.path() / "written");
+    ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
+    EXPECT_EQ(written.find(kKittyQuery) != std::string::npos, c.pixelQueries);
+    EXPECT_EQ(written.find(kModeQuery) != std::string::npos, c.pixelQueries);
+    EXPECT_EQ(written.find(kCellSize) != std::string::npos, c.pixelQueries);
+    // What the console answers is still asked: the width, a status report, the attributes.
+    EXPECT_NE(written.find("\x1B[6n"), std::string::npos);
+    EXPECT_NE(written.find("\x1B[5n"), std::string::npos);
+    EXPECT_NE(written.find("\x1B[c"), std::string::npos);
+  }
+}
+
 TEST(TerminalEndToEnd, DeleteErasesInTheLineEditor) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::vector<std::string> changed = MenuText();

@@ -91,7 +91,8 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
   bool ambiguousWide = settings.ambiguousWidth == AmbiguousWidth::Wide && !widthsOfCharset;
   const ProbeQueries queries{settings.ambiguousWidth == AmbiguousWidth::Ask && !widthsOfCharset,
                              settings.graphics != TerminalGraphics::Cells &&
-                                 !(noColor && settings.graphics == TerminalGraphics::Ask),
+                                 !(settings.graphics == TerminalGraphics::Ask &&
+                                   (noColor || !MayShowPixels(std::getenv("TERM")))),
                              MayAskForKittyImages(std::getenv("TERM"), std::getenv("TMUX"))};
   // Asked even when the width and the graphics are given: whether the frames may wait
   // for status answers is known before the first.

@@ -40,6 +40,14 @@ bool MayAskForKittyImages(const char* term, const char* tmux) {
   return !name.starts_with("screen") && !name.starts_with("tmux");
 }
 
+bool MayShowPixels(const char* term) {
+  const std::string_view name = term ? term : "";
+  if (!name.starts_with("linux")) return true;
+  // linux, linux-16color, linux2.6, linux+decid, ...; not a longer word.
+  const std::string_view rest = name.substr(5);
+  return !(rest.empty() || rest[0] == '-' || rest[0] == '+' || (rest[0] >= '0' && rest[0] <= '9'));
+}
+
 TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries) {
   if (!queries.ambiguousWidth) answers.cursorColumn.reset();
   if (!queries.graphics || !queries.kittyGraphics) answers.kittyGraphics = false;

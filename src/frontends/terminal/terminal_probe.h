@@ -23,6 +23,13 @@ struct ProbeQueries {
 // nothing of it on, so inside them the query would only retitle the user's pane.
 bool MayAskForKittyImages(const char* term, const char* tmux);
 
+// Whether the terminal may show pixels at all, and so be asked about them. The Linux
+// console (linux, linux-16color, linux2.6, ...) has none and no strings: it shows a kitty query's
+// payload as text, and a DECRQM's "p" too. Every other name may be a pixel terminal or pass pixels
+// on (xterm -ti vt340 says "xterm", with 8 colours), and a question it does not know costs nothing
+// there.
+bool MayShowPixels(const char* term);
+
 // The answers to the questions asked; the rest are not believed (inside tmux a kitty
 // "OK" is somebody else's).
 TerminalAnswers AnswersAsked(TerminalAnswers answers, ProbeQueries queries);

@@ -64,6 +64,19 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Names of the locale's character set compared character by character: in Shift_JIS
+// a second byte may be an ASCII letter's (ア is 0x83 0x41, ヂ 0x83 0x61) and is none.
+// Names it does not hold (UTF-8 ones, looked for as such) are compared as bytes.
+bool SameHostNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (HostCharset() != "UTF-8") {
+    const std::optional<std::string> utf8A = HostTextToUtf8(a);
+    const std::optional<std::string> utf8B = HostTextToUtf8(b);
+    if (utf8A && utf8B) return EqualIgnoringAsciiCase(*utf8A, *utf8B);
+  }
+  return EqualIgnoringAsciiCase(a, b);
+}
+
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path += '/';
@@ -122,7 +135,8 @@ std::optional<std::string> FindEntry(const std::string& hostDirectory,
       break;
     }
     const std::string_view name(entry->d_name);
-    if (EqualIgnoringAsciiCase(name, utf8Name) && (!best || name < *best)) best = std::string(name);
+    if (SameHostNameIgnoringAsciiCase(name, utf8Name) && (!best || name < *best))
+      best = std::string(name);
   }
   if (readError != 0) RaiseError(error::kDeviceIoError);
   return best;

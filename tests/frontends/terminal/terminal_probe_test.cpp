@@ -29,6 +29,36 @@ TEST(MayAskForKittyImages, NotInsideAMultiplexerThatTakesTheQueryAsATitle) {
   }
 }
 
+TEST(MayShowPixels, NotOnTheLinuxConsoleWhichShowsTheQueriesAsText) {
+  struct Case {
+    const char* term;
+    bool pixels;
+  } cases[] = {
+      {"linux", false},
+      {"linux-16color", false},
+      {"linux-c-nc", false},
+      {"linux2.6.26", false},
+      {"linux+decid", false},
+      // Pixel terminals and what may carry pixels on, whatever their colours.
+      {"xterm", true},
+      {"xterm-256color", true},
+      {"xterm-kitty", true},
+      {"foot", true},
+      {"mlterm", true},
+      {"wezterm", true},
+      {"screen", true},
+      {"tmux-256color", true},
+      {"vt220", true},
+      {"linuxterm", true},
+      {"", true},
+      {nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "(none)");
+    EXPECT_EQ(MayShowPixels(c.term), c.pixels);
+  }
+}
+
 TEST(AnswersAsked, WhatWasNotAskedIsNotBelieved) {
   TerminalAnswers all;
   all.cursorColumn = 3;
