@@ -86,8 +86,6 @@ struct Terminal {
   bool wholeAtDefaultSize = false;
   // xterm: sixel is painted only to the bands that start above the last text row.
   bool sixelStopsAboveTheLastRow = false;
-  // The same terminal as another, at another default size: only that test is run.
-  bool onlyAtDefaultSize = false;
 };
 
 // How the shell in the terminal runs the program.
@@ -103,10 +101,6 @@ struct ShellSetting {
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
-    if (GetParam().onlyAtDefaultSize &&
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                .find("AtItsDefaultSize") != 0)
-      GTEST_SKIP() << "run at its default size only";
     const std::string terminal = GetParam().argv(directory_).front();
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath(terminal))
       GTEST_SKIP() << "Xvfb, xdotool and " << terminal << " are needed";
@@ -350,6 +344,10 @@ class TerminalPixels : public ::testing::TestWithParam<Terminal> {
   int pictureTop_ = 0;
 };
 
+// The tests at each terminal's own default size, where a terminal may stand at more
+// than one (xterm's cells of 6 x 13 and of 7 x 15).
+class TerminalPixelsAtDefaultSize : public TerminalPixels {};
+
 TEST_P(TerminalPixels, TheWindowsPictureIsShownAndFollowsTheProgram) {
   // 富士山は日本一高い山である。,1
   directory_.Write("TF.QST",
@@ -395,10 +393,9 @@ TEST_P(TerminalPixels, ASetSixelDisplayModeIsLeftSet) {
   Start({.setSixelDisplayMode = true});
   ASSERT_EQ(WaitForPicture("menu.png", Cell{23, 77}), "");
   const std::string before = ReadFile(directory_.path() / "decsdm.before");
-  if (before.find("? 8 0 ; 1 $ y") == std::string::npos) {
-    // kitty has no such mode: nothing to leave set.
-    EXPECT_NE(std::string(GetParam().name), "xterm_vt340") << "DECRQM answered: " << before;
-    GTEST_SKIP() << GetParam().name << " answered " << before;
+  // kitty has no such mode: it answers after the program as it did before.
+  if (std::string(GetParam().name) != "kitty") {
+    EXPECT_NE(before.find("? 8 0 ; 1 $ y"), std::string::npos) << "DECRQM answered: " << before;
   }
   Key("4");
   EXPECT_EQ(ExitStatus(), 0);
@@ -430,7 +427,7 @@ TEST_P(TerminalPixels, CtrlZGivesTheModesBackAndFgDrawsThePictureAgain) {
 // Started at the terminal's own size, smaller than one picture: the picture shrinks
 // to fit, follows the program, and is whole again once the window is large enough.
 // Where the default size holds the picture, it is whole from the start.
-TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
+TEST_P(TerminalPixelsAtDefaultSize, ThePictureShrinksAndGrowsBack) {
   // 富士山は日本一高い山である。,1
   directory_.Write("TF.QST",
                    "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
@@ -462,7 +459,7 @@ TEST_P(TerminalPixels, AtItsDefaultSizeThePictureShrinksAndGrowsBack) {
 // A whole test played at the terminal's own size, from the menu through both
 // questions to the results, each picture as the harness drew it (shrunk where the
 // terminal's pixels hold less than one).
-TEST_P(TerminalPixels, AtItsDefaultSizeAWholeTestIsPlayedToTheResults) {
+TEST_P(TerminalPixelsAtDefaultSize, AWholeTestIsPlayedToTheResults) {
   // 富士山は日本一高い山である。,1 / Water boils at 50 degrees,2
   directory_.Write("TF.QST",
                    "\x95\x78\x8E\x6D\x8E\x52\x82\xCD\x93\xFA\x96\x7B\x88\xEA\x8D\x82\x82\xA2"
@@ -535,35 +532,42 @@ std::vector<std::string> MltermAtItsDefaultSize(const TemporaryDirectory& direct
   return {"mlterm", "-e"};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, TerminalPixels,
-    ::testing::Values(
-        // Sixel colours are whole percent: a channel comes back within 1 of 255/100.
-        Terminal{.name = "xterm_vt340",
-                 .argv = XtermVt340,
-                 .defaultSizeArgv = XtermVt340AtItsDefaultSize,
-                 .windowClass = "xterm",
-                 .tolerance = 1,
-                 .sixelStopsAboveTheLastRow = true},
-        Terminal{.name = "xterm_vt340_7x15",
-                 .argv = XtermVt340,
-                 .defaultSizeArgv = XtermVt340AtItsDefaultSizeIn7x15Cells,
-                 .windowClass = "xterm",
-                 .tolerance = 1,
-                 .sixelStopsAboveTheLastRow = true,
-                 .onlyAtDefaultSize = true},
-        Terminal{.name = "kitty",
-                 .argv = Kitty,
-                 .defaultSizeArgv = KittyAtItsDefaultSize,
-                 .windowClass = "kitty",
-                 .tolerance = 0},
-        Terminal{.name = "mlterm",
-                 .argv = Mlterm,
-                 .defaultSizeArgv = MltermAtItsDefaultSize,
-                 .windowClass = "mlterm",
-                 .tolerance = 1,
-                 .wholeAtDefaultSize = true}),
-    [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
+// Sixel colours are whole percent: a channel comes back within 1 of 255/100.
+const Terminal kXtermVt340{.name = "xterm_vt340",
+                           .argv = XtermVt340,
+                           .defaultSizeArgv = XtermVt340AtItsDefaultSize,
+                           .windowClass = "xterm",
+                           .tolerance = 1,
+                           .sixelStopsAboveTheLastRow = true};
+// The same xterm at another default size: its cells of 7 x 15 leave a strip under
+// the last text row that xterm paints no sixel in.
+const Terminal kXtermVt340In7x15Cells{.name = "xterm_vt340_7x15",
+                                      .argv = XtermVt340,
+                                      .defaultSizeArgv = XtermVt340AtItsDefaultSizeIn7x15Cells,
+                                      .windowClass = "xterm",
+                                      .tolerance = 1,
+                                      .sixelStopsAboveTheLastRow = true};
+const Terminal kKitty{.name = "kitty",
+                      .argv = Kitty,
+                      .defaultSizeArgv = KittyAtItsDefaultSize,
+                      .windowClass = "kitty",
+                      .tolerance = 0};
+const Terminal kMlterm{.name = "mlterm",
+                       .argv = Mlterm,
+                       .defaultSizeArgv = MltermAtItsDefaultSize,
+                       .windowClass = "mlterm",
+                       .tolerance = 1,
+                       .wholeAtDefaultSize = true};
+
+std::string TerminalName(const ::testing::TestParamInfo<Terminal>& param) {
+  return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPixels, ::testing::Values(kXtermVt340, kKitty, kMlterm),
+                         TerminalName);
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPixelsAtDefaultSize,
+                         ::testing::Values(kXtermVt340, kXtermVt340In7x15Cells, kKitty, kMlterm),
+                         TerminalName);
 
 }  // namespace
 }  // namespace tfquiz::testing
