@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "frontends/sdl/picture_output.h"
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_settings.h"
 
 namespace tfquiz {
 

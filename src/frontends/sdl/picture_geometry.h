@@ -2,7 +2,7 @@
 // Where the 640 x 400 picture stands in the window: whole multiples where they fit, or
 // as large as the window allows; the aspect kept, black bars around it.
 
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_settings.h"
 
 namespace tfquiz {
 

@@ -8,7 +8,7 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/picture_output.h"
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_settings.h"
 
 namespace tfquiz {
 

@@ -13,10 +13,6 @@
 
 namespace tfquiz {
 
-void SdlUnavailable(const char* what) {
-  throw WindowUnavailable(std::string(what) + ": " + SDL_GetError());
-}
-
 int RunInWindow(const WindowSettings& settings, const GlyphSource& glyphs,
                 const std::function<int(Machine&)>& runProgram) {
   // Everything below is undone in reverse order on every way out: the machine, the

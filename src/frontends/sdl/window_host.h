@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frontends/sdl/picture_geometry.h"
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_settings.h"
 #include "frontends/sdl/window_fullscreen.h"
 #include "frontends/sdl/window_overlays.h"
 #include "frontends/sdl/window_presenter.h"

@@ -11,7 +11,7 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/picture_output.h"
-#include "frontends/sdl/window_frontend.h"
+#include "frontends/sdl/window_settings.h"
 #include "frontends/sdl/window_overlays.h"
 #include "machine/font/glyph_source.h"
 #include "machine/machine.h"
