@@ -8,17 +8,10 @@ import { randomBytes } from "node:crypto";
 import { gunzipSync, gzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDifferences, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
+  canvasDifferences, kTwoQuestions, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
-// 地球は丸い。,1 and 太陽は西から昇る。,2 in Shift-JIS, by hand, CR LF.
-const kTwoQuestions = Buffer.concat([
-  Buffer.from([0x92, 0x6e, 0x8b, 0x85, 0x82, 0xcd, 0x8a, 0xdb, 0x82, 0xa2, 0x81, 0x42]),
-  Buffer.from(",1\r\n"),
-  Buffer.from([0x91, 0xbe, 0x97, 0x7a, 0x82, 0xcd, 0x90, 0xbc, 0x82, 0xa9, 0x82, 0xe7, 0x8f, 0xb8, 0x82, 0xe9, 0x81, 0x42]),
-  Buffer.from(",2\r\n"),
-]);
 // What the page says a link holds, in characters of the whole link.
 const kMostLinkChars = 256 * 1024;
 
