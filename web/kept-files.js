@@ -27,15 +27,14 @@
     if (toldNoStorage) return;
     toldNoStorage = true;
     hook.storage = "none";
-    const notice = document.createElement("p");
-    notice.id = "storage-notice";
-    notice.setAttribute("role", "status");
+    // Into the live region that was in the page from the start: one put in with its
+    // text already in it is often not heard.
+    const notice = document.getElementById("storage-notice");
     const english = document.createElement("span");
     english.className = "en";
     english.lang = "en";
     english.textContent = " This browser keeps no files here: the files you open last only as long as this page.";
-    notice.append("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
-    document.getElementById("status").after(notice);
+    notice.replaceChildren("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
   }
   let database = null;
   function openDatabase() {
