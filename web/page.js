@@ -504,6 +504,7 @@
     hook.files.splice(at, 1);
     for (const [original, stored] of Object.entries(hook.renamed)) if (stored === name) delete hook.renamed[original];
     if (pendingPlay === name) pendingPlay = null;
+    if (hook.chosen === name) hook.chosen = null;  // nothing left to share of it
     if (nameToType === name) nameToType = null;
     const path = kQuestionDirectory + name;
     if (Module.FS.analyzePath(path).exists) Module.FS.unlink(path);

@@ -94,8 +94,8 @@
     const name = hook.chosen || kBundledFile;
     const path = kQuestionDirectory + name;
     if (!window.Module?.FS?.analyzePath(path).exists) {
-      tell("共有する問題ファイルがまだありません。ファイルを開いてから押してください。",
-        "There is no question file to share yet; open one first.", true);
+      tell("共有する問題ファイルがありません。ファイルを開いてから押してください。",
+        "There is no question file to share; open one first.", true);
       return;
     }
     const bytes = Module.FS.readFile(path);

@@ -8,7 +8,8 @@ import { randomBytes } from "node:crypto";
 import { gunzipSync, gzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDifferences, kTwoQuestions, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
+  canvasDifferences, kTwoQuestions, launchBrowser, launchDevice, openPage, runHeadless, sampleQuestions, serveSite,
+  snapshotPair,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
@@ -220,14 +221,22 @@ describe("a quiz shared by link", () => {
     }
   });
 
-  test("shares the bundled file when none was chosen", async () => {
-    const page = await openPage(browser.context, site.url);
-    await waitFor(page, () => tfquiz.wait === "menu");
-    const { link } = await share(page);
-    const parts = parseLink(link);
-    assert.equal(parts.name, "TF.QST");
-    assert.deepEqual(parts.bytes, Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/TF.QST")])));
-  });
+  for (const [when, removeChosen] of [["none was chosen", false], ["the chosen one was removed", true]]) {
+    test(`shares the bundled file when ${when}, and says so`, async () => {
+      const page = await openPage(browser.context, site.url);
+      await waitFor(page, () => tfquiz.wait === "menu");
+      if (removeChosen) {
+        await openAtMenu(page, "GONE.QST", kTwoQuestions);
+        await page.click('#opened button[data-remove="GONE.QST"]');
+      }
+      const { link, said, alert } = await share(page);
+      assert.equal(alert, false, said);
+      assert.match(said, /「TF\.QST」のリンク/);
+      const parts = parseLink(link);
+      assert.equal(parts.name, "TF.QST");
+      assert.deepEqual(parts.bytes, sampleQuestions());
+    });
+  }
 
   // Random bytes do not compress: the link is 4/3 of the file and a little more.
   const kUnderLimit = Math.floor(((kMostLinkChars - 2000) * 3) / 4) - 40;
