@@ -109,10 +109,13 @@
   };
 
   // The service worker (sw.js) keeps a served file in this cache on every visit it
-  // controls; the first visit, which it does not, keeps it here.
+  // controls; the first visit, which it does not, keeps it here: the bytes the page
+  // read, not fetched again, under the address the page asked for, where the worker
+  // looks.
   document.addEventListener("tfquiz:file-served", ({ detail }) => {
     if (!("caches" in window) || navigator.serviceWorker?.controller) return;
-    caches.open("tfquiz-served").then((cache) => cache.add(detail.url)).catch(() => {});
+    const kept = new Response(detail.bytes, { headers: detail.type ? { "content-type": detail.type } : {} });
+    caches.open("tfquiz-served").then((cache) => cache.put(detail.url, kept)).catch(() => {});
   });
 
   window.addEventListener("beforeunload", (event) => {

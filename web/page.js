@@ -693,15 +693,20 @@
       () => {
         if (!servedNameIsPlain) return;
         Module.addRunDependency("served question file");
-        fetch(encodeURIComponent(servedName))
+        const url = new URL(encodeURIComponent(servedName), document.baseURI).href;
+        let type = null;
+        fetch(url)
           .then((response) => {
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
-            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url: response.url } }));
+            type = response.headers.get("content-type");
             return response.arrayBuffer();
           })
           .then((bytes) => {
             Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes));
             hook.chosen = servedName;
+            // Kept (web/kept-files.js) under the address asked for, not the one a
+            // redirect ended at: the service worker looks for it there.
+            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url, bytes, type } }));
           })
           .catch((failure) => {
             say("「" + servedName + "」を取って来られません: " + failure.message,

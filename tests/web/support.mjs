@@ -30,13 +30,18 @@ const kTypes = {
 // change while it serves) as a plain static server would, with headers of its own; the
 // names in missing as if they were not there, those in held (name -> promise) once the
 // promise settles. An extra file given as a number is answered with that status and
-// no body (a server's fault). Each request as the server sees it ({url, headers}) goes
+// no body (a server's fault); one given as a function answers the request itself
+// (request, response), as a redirect does. Each request as the server sees it ({url, headers}) goes
 // into requests, when given.
 export async function serveSite(extraFiles = {}, { headers = {}, missing = [], held = {}, requests = null } = {}) {
   const server = createServer(async (request, response) => {
     requests?.push({ url: request.url, headers: request.headers });
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
     if (name in held) await held[name];
+    if (typeof extraFiles[name] === "function") {
+      extraFiles[name](request, response);
+      return;
+    }
     if (typeof extraFiles[name] === "number") {
       response.writeHead(extraFiles[name]);
       response.end();
