@@ -441,8 +441,12 @@
     if (/[\/\\]/.test(name))
       return ["「" + name + "」はパスです。開けるのはファイルの名前だけです。",
               "「" + name + "」 is a path; only the name of a file can be loaded."];
+    // A NUL would cut it short in the program's folder; no prompt types the others.
+    if (/[\x00-\x1f\x7f]/.test(name))
+      return ["名前に制御文字の入ったファイルは開けません。", "A file whose name holds a control character cannot be loaded."];
     return null;
   }
+  hook.refusedName = refusedName;  // web/share-link.js asks it of a link's name
   // Asked of the program's own rules; a plain call, which the program's sleep allows.
   function dosSafeName(name) {
     const bytes = new TextEncoder().encode(name + "\0");
