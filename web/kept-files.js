@@ -27,15 +27,14 @@
     if (toldNoStorage) return;
     toldNoStorage = true;
     hook.storage = "none";
-    const notice = document.createElement("p");
-    notice.id = "storage-notice";
-    notice.setAttribute("role", "status");
+    // Into the live region that was in the page from the start: one put in with its
+    // text already in it is often not heard.
+    const notice = document.getElementById("storage-notice");
     const english = document.createElement("span");
     english.className = "en";
     english.lang = "en";
     english.textContent = " This browser keeps no files here: the files you open last only as long as this page.";
-    notice.append("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
-    document.getElementById("status").after(notice);
+    notice.replaceChildren("このブラウザーにはファイルを残せないので、開いたファイルはこのページを閉じるまでです。", english);
   }
   let database = null;
   function openDatabase() {
@@ -110,10 +109,13 @@
   };
 
   // The service worker (sw.js) keeps a served file in this cache on every visit it
-  // controls; the first visit, which it does not, keeps it here.
+  // controls; the first visit, which it does not, keeps it here: the bytes the page
+  // read, not fetched again, under the address the page asked for, where the worker
+  // looks.
   document.addEventListener("tfquiz:file-served", ({ detail }) => {
     if (!("caches" in window) || navigator.serviceWorker?.controller) return;
-    caches.open("tfquiz-served").then((cache) => cache.add(detail.url)).catch(() => {});
+    const kept = new Response(detail.bytes, { headers: detail.type ? { "content-type": detail.type } : {} });
+    caches.open("tfquiz-served").then((cache) => cache.put(detail.url, kept)).catch(() => {});
   });
 
   window.addEventListener("beforeunload", (event) => {

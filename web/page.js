@@ -441,8 +441,12 @@
     if (/[\/\\]/.test(name))
       return ["「" + name + "」はパスです。開けるのはファイルの名前だけです。",
               "「" + name + "」 is a path; only the name of a file can be loaded."];
+    // A NUL would cut it short in the program's folder; no prompt types the others.
+    if (/[\x00-\x1f\x7f]/.test(name))
+      return ["名前に制御文字の入ったファイルは開けません。", "A file whose name holds a control character cannot be loaded."];
     return null;
   }
+  hook.refusedName = refusedName;  // web/share-link.js asks it of a link's name
   // Asked of the program's own rules; a plain call, which the program's sleep allows.
   function dosSafeName(name) {
     const bytes = new TextEncoder().encode(name + "\0");
@@ -504,6 +508,7 @@
     hook.files.splice(at, 1);
     for (const [original, stored] of Object.entries(hook.renamed)) if (stored === name) delete hook.renamed[original];
     if (pendingPlay === name) pendingPlay = null;
+    if (hook.chosen === name) hook.chosen = null;  // nothing left to share of it
     if (nameToType === name) nameToType = null;
     const path = kQuestionDirectory + name;
     if (Module.FS.analyzePath(path).exists) Module.FS.unlink(path);
@@ -692,15 +697,20 @@
       () => {
         if (!servedNameIsPlain) return;
         Module.addRunDependency("served question file");
-        fetch(encodeURIComponent(servedName))
+        const url = new URL(encodeURIComponent(servedName), document.baseURI).href;
+        let type = null;
+        fetch(url)
           .then((response) => {
             if (!response.ok) throw new Error(response.status + " " + response.statusText);
-            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url: response.url } }));
+            type = response.headers.get("content-type");
             return response.arrayBuffer();
           })
           .then((bytes) => {
             Module.FS.writeFile(kQuestionDirectory + servedName, new Uint8Array(bytes));
             hook.chosen = servedName;
+            // Kept (web/kept-files.js) under the address asked for, not the one a
+            // redirect ended at: the service worker looks for it there.
+            document.dispatchEvent(new CustomEvent("tfquiz:file-served", { detail: { url, bytes, type } }));
           })
           .catch((failure) => {
             say("「" + servedName + "」を取って来られません: " + failure.message,

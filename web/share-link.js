@@ -94,8 +94,8 @@
     const name = hook.chosen || kBundledFile;
     const path = kQuestionDirectory + name;
     if (!window.Module?.FS?.analyzePath(path).exists) {
-      tell("共有する問題ファイルがまだありません。ファイルを開いてから押してください。",
-        "There is no question file to share yet; open one first.", true);
+      tell("共有する問題ファイルがありません。ファイルを開いてから押してください。",
+        "There is no question file to share; open one first.", true);
       return;
     }
     const bytes = Module.FS.readFile(path);
@@ -167,9 +167,9 @@
       const separator = body.lastIndexOf("~");
       if (separator < 0) throw new Error("no name");
       const name = decodeURIComponent(body.slice(0, separator));
-      // A file's name as a picker gives one: no path, no control character (a NUL would
-      // cut it short in the program's folder).
-      if (name === "" || name === "." || name === ".." || /[\/\\\x00-\x1f\x7f]/.test(name)) throw new Error("bad name");
+      // A file's name by the page's own rule for every file it takes: no path, no
+      // control character.
+      if (hook.refusedName(name)) throw new Error("bad name");
       const bytes = await decompressed(fromBase64url(body.slice(separator + 1)));
       openAsPicked(name, bytes);
       // Out of the address once in: a reload would open it again, bringing back a

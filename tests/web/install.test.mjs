@@ -211,6 +211,40 @@ describe("the page kept", () => {
     }
   });
 
+  test("keeps a file of ?file= that the server redirects, fetched once, where the worker looks for it offline", async () => {
+    const served = {
+      "MOVED.QST": (request, response) => {
+        response.writeHead(302, { location: "/NOW/MOVED.QST" });
+        response.end();
+      },
+      "NOW/MOVED.QST": kTwoQuestions,
+    };
+    const requests = [];
+    let site = await serveSite(served, { requests });
+    try {
+      const page = await firstVisit(site.url + "index.html?file=MOVED.QST");
+      await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+      assert.equal(await controllerUrl(page), null, "the first visit is not taken over");
+      await page.waitForFunction(() => caches.open("tfquiz-served").then((cache) => cache.keys()).then((keys) => keys.length > 0),
+        null, { timeout: kDeadlineMs });
+      assert.deepEqual(requests.map((request) => new URL(request.url, site.url).pathname).filter((path) => path.endsWith(".QST")),
+        ["/MOVED.QST", "/NOW/MOVED.QST"], "the file fetched once");
+      await browser.context.setOffline(true);
+      site.close();
+      site = null;
+      await page.reload();
+      assert.match(await controllerUrl(page), /\/sw\.js$/);
+      await page.waitForFunction(() => tfquiz.wait === "menu", null, { timeout: kDeadlineMs });
+      assert.equal(await page.evaluate(() => document.getElementById("status").textContent), "");
+      assert.deepEqual(Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/MOVED.QST")])), kTwoQuestions,
+        "offline, the file as the server sent it");
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await browser.context.setOffline(false);
+      site?.close();
+    }
+  });
+
   test("takes a new build when the user says so, and drops the old one's cache", async () => {
     const builtWorker = readFileSync(join(siteDir, "sw.js"), "utf8");
     const version = /const kVersion = "([0-9a-f]+)";/.exec(builtWorker)?.[1];

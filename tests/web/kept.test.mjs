@@ -6,17 +6,10 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDifferences, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
+  canvasDifferences, kTwoQuestions, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
-// 地球は丸い。,1 and 太陽は西から昇る。,2 in Shift-JIS, by hand, CR LF.
-const kTwoQuestions = Buffer.concat([
-  Buffer.from([0x92, 0x6e, 0x8b, 0x85, 0x82, 0xcd, 0x8a, 0xdb, 0x82, 0xa2, 0x81, 0x42]),
-  Buffer.from(",1\r\n"),
-  Buffer.from([0x91, 0xbe, 0x97, 0x7a, 0x82, 0xcd, 0x90, 0xbc, 0x82, 0xa9, 0x82, 0xe7, 0x8f, 0xb8, 0x82, 0xe9, 0x81, 0x42]),
-  Buffer.from(",2\r\n"),
-]);
 const kOneQuestion = Buffer.from("a,1\r\n");
 
 let site;
@@ -34,6 +27,13 @@ const waitFor = (page, condition, argument) =>
   page.waitForFunction(condition, argument, { timeout: kDeadlineMs });
 const listed = (page) =>
   page.$$eval("#opened .opened-file", (entries) => entries.map((entry) => entry.querySelector("button").dataset.name));
+// Chromium's accessibility tree, as a screen reader gets it.
+async function accessibilityTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  return { nodes, byId: new Map(nodes.map((node) => [node.nodeId, node])) };
+}
 const inFolder = (page, name) => page.evaluate((path) => Module.FS.analyzePath(path).exists, "/files/" + name);
 
 // Opens each file with the picker at the menu, where the page chooses it at once; waits
@@ -150,10 +150,42 @@ describe("without storage in the browser", () => {
     });
   }
 
+  test("said in a live region that was in the page before it spoke", async () => {
+    const device = await launchDevice({});
+    try {
+      // IndexedDB fails to open when the test says so.
+      await device.context.addInitScript(() => {
+        IDBFactory.prototype.open = function () {
+          const opening = {};
+          window.refuseStorage = () => opening.onerror?.(new Event("error"));
+          return opening;
+        };
+      });
+      const page = await device.context.newPage();
+      await page.goto(site.url);
+      await waitFor(page, () => typeof window.refuseStorage === "function");
+      const before = await accessibilityTree(page);
+      const regionsBefore = new Set(before.nodes.filter((node) => !node.ignored && node.role?.value === "status")
+        .map((node) => node.backendDOMNodeId));
+      await page.evaluate(() => window.refuseStorage());
+      await waitFor(page, () => tfquiz.storage === "none");
+      const after = await accessibilityTree(page);
+      const text = after.nodes.find((node) => node.role?.value === "StaticText" && node.name?.value.startsWith(kNotice));
+      assert.ok(text, "the notice is not in the accessibility tree");
+      let region = text;
+      while (region && region.role?.value !== "status") region = after.byId.get(region.parentId);
+      assert.ok(region, "the notice is in no status region");
+      assert.equal(region.properties?.find((entry) => entry.name === "live")?.value.value, "polite");
+      assert.ok(regionsBefore.has(region.backendDOMNodeId), "its live region came with the notice, so it is not heard");
+    } finally {
+      await device.close();
+    }
+  });
+
   test("with storage nothing is said", async () => {
     const page = await openPage(browser.context, site.url);
     await openAtMenu(page, [["SAID.QST", kOneQuestion, "SAID.QST"]]);
-    assert.equal(await page.$("#storage-notice"), null);
+    assert.equal(await page.textContent("#storage-notice"), "");
   });
 });
 

@@ -106,6 +106,7 @@ describe("the page", () => {
       ["?file=", /without a name/],
       ["?file=a/b", /is a path/],
       ["?file=a%3Fb", /holds : \? or #/],
+      ["?file=a%0Ab", /holds a control character/],
     ];
     for (const [query, said] of cases) {
       const page = await openPage(browser.context, site.url + query);
@@ -124,7 +125,8 @@ describe("the page", () => {
         transfer.items.add(new File([new Uint8Array(content)], name));
         document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
       }, [fileName, [...bytes]]);
-    for (const [name, said] of [["", /without a name/], ["..", /names a directory/], ["a\\b", /is a path/]]) {
+    for (const [name, said] of [["", /without a name/], ["..", /names a directory/], ["a\\b", /is a path/],
+      ["A\u0001B.QST", /holds a control character/]]) {
       await drop(name, kTwoQuestions);
       await page.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById("status").textContent),
         said.source);

@@ -8,17 +8,11 @@ import { randomBytes } from "node:crypto";
 import { gunzipSync, gzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDifferences, launchBrowser, launchDevice, openPage, runHeadless, serveSite, snapshotPair,
+  canvasDifferences, kTwoQuestions, launchBrowser, launchDevice, openPage, runHeadless, sampleQuestions, serveSite,
+  snapshotPair,
 } from "./support.mjs";
 
 const kDeadlineMs = 30000;
-// 地球は丸い。,1 and 太陽は西から昇る。,2 in Shift-JIS, by hand, CR LF.
-const kTwoQuestions = Buffer.concat([
-  Buffer.from([0x92, 0x6e, 0x8b, 0x85, 0x82, 0xcd, 0x8a, 0xdb, 0x82, 0xa2, 0x81, 0x42]),
-  Buffer.from(",1\r\n"),
-  Buffer.from([0x91, 0xbe, 0x97, 0x7a, 0x82, 0xcd, 0x90, 0xbc, 0x82, 0xa9, 0x82, 0xe7, 0x8f, 0xb8, 0x82, 0xe9, 0x81, 0x42]),
-  Buffer.from(",2\r\n"),
-]);
 // What the page says a link holds, in characters of the whole link.
 const kMostLinkChars = 256 * 1024;
 
@@ -227,14 +221,22 @@ describe("a quiz shared by link", () => {
     }
   });
 
-  test("shares the bundled file when none was chosen", async () => {
-    const page = await openPage(browser.context, site.url);
-    await waitFor(page, () => tfquiz.wait === "menu");
-    const { link } = await share(page);
-    const parts = parseLink(link);
-    assert.equal(parts.name, "TF.QST");
-    assert.deepEqual(parts.bytes, Buffer.from(await page.evaluate(() => [...Module.FS.readFile("/files/TF.QST")])));
-  });
+  for (const [when, removeChosen] of [["none was chosen", false], ["the chosen one was removed", true]]) {
+    test(`shares the bundled file when ${when}, and says so`, async () => {
+      const page = await openPage(browser.context, site.url);
+      await waitFor(page, () => tfquiz.wait === "menu");
+      if (removeChosen) {
+        await openAtMenu(page, "GONE.QST", kTwoQuestions);
+        await page.click('#opened button[data-remove="GONE.QST"]');
+      }
+      const { link, said, alert } = await share(page);
+      assert.equal(alert, false, said);
+      assert.match(said, /「TF\.QST」のリンク/);
+      const parts = parseLink(link);
+      assert.equal(parts.name, "TF.QST");
+      assert.deepEqual(parts.bytes, sampleQuestions());
+    });
+  }
 
   // Random bytes do not compress: the link is 4/3 of the file and a little more.
   const kUnderLimit = Math.floor(((kMostLinkChars - 2000) * 3) / 4) - 40;

@@ -30,13 +30,18 @@ const kTypes = {
 // change while it serves) as a plain static server would, with headers of its own; the
 // names in missing as if they were not there, those in held (name -> promise) once the
 // promise settles. An extra file given as a number is answered with that status and
-// no body (a server's fault). Each request as the server sees it ({url, headers}) goes
+// no body (a server's fault); one given as a function answers the request itself
+// (request, response), as a redirect does. Each request as the server sees it ({url, headers}) goes
 // into requests, when given.
 export async function serveSite(extraFiles = {}, { headers = {}, missing = [], held = {}, requests = null } = {}) {
   const server = createServer(async (request, response) => {
     requests?.push({ url: request.url, headers: request.headers });
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
     if (name in held) await held[name];
+    if (typeof extraFiles[name] === "function") {
+      extraFiles[name](request, response);
+      return;
+    }
     if (typeof extraFiles[name] === "number") {
       response.writeHead(extraFiles[name]);
       response.end();
@@ -224,3 +229,12 @@ export function snapshotPair(name) {
 }
 
 export const sampleQuestions = () => readFileSync(join(sourceDir, "data/TF.QST"));
+
+// Two questions in Shift-JIS, written out by hand, CR LF: 地球は丸い。,1 and
+// 太陽は西から昇る。,2.
+export const kTwoQuestions = Buffer.concat([
+  Buffer.from([0x92, 0x6e, 0x8b, 0x85, 0x82, 0xcd, 0x8a, 0xdb, 0x82, 0xa2, 0x81, 0x42]),
+  Buffer.from(",1\r\n"),
+  Buffer.from([0x91, 0xbe, 0x97, 0x7a, 0x82, 0xcd, 0x90, 0xbc, 0x82, 0xa9, 0x82, 0xe7, 0x8f, 0xb8, 0x82, 0xe9, 0x81, 0x42]),
+  Buffer.from(",2\r\n"),
+]);
