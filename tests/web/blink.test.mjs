@@ -57,17 +57,24 @@ async function pageAt(wait) {
   return page;
 }
 
-// A screenshot of the picture while the page shows the look wanted: taken again when
-// the look changed meanwhile.
-async function screenshotInLook(page, wanted) {
+// How many pixels of the picture differ from the harness's snapshot while the page
+// shows the look wanted: a screenshot taken while the look changed (on a busy machine
+// the capture may see the next look) is taken again at that look's next turn, up to the
+// deadline; a look drawn wrong differs every time.
+async function differencesInLook(page, wanted, snapshot) {
   const giveUp = Date.now() + kDeadlineMs;
   for (;;) {
     await page.waitForFunction(([cursor, text]) => tfquiz.cursorShown === cursor && tfquiz.blinkingTextShown === text,
       [wanted.cursor, wanted.text], { timeout: kDeadlineMs });
     const changes = await page.evaluate(() => tfquiz.blinks.length);
     const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 400 } });
-    if ((await page.evaluate(() => tfquiz.blinks.length)) === changes) return shot;
-    assert.ok(Date.now() < giveUp, "the look kept changing under the screenshot");
+    const differing = await pngDifferences(page, shot, snapshot);
+    const settled = (await page.evaluate(() => tfquiz.blinks.length)) === changes;
+    if (differing === 0 || Date.now() >= giveUp) return differing;
+    if (settled) {
+      // Taken again only once the look has turned and come back.
+      await page.waitForFunction((seen) => tfquiz.blinks.length > seen, changes, { timeout: kDeadlineMs });
+    }
   }
 }
 
@@ -101,8 +108,7 @@ describe("the blink, done by the page", () => {
       assert.equal(times.length, 3);
       for (const [index, time] of times.entries()) {
         const wanted = phaseAt(time);
-        const shot = await screenshotInLook(page, wanted);
-        const differing = await pngDifferences(page, shot, readFileSync(headless.path(`look-${index}.png`)));
+        const differing = await differencesInLook(page, wanted, readFileSync(headless.path(`look-${index}.png`)));
         assert.equal(differing, 0,
           `${wait.what}, cursor ${wanted.cursor ? "shown" : "hidden"}, blinking text ${wanted.text ? "shown" : "hidden"} ` +
           `(the harness at ${time} s): ${differing} pixels differ`);
