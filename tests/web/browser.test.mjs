@@ -70,7 +70,7 @@ function recordWebAudio() {
 function playedOscillators(page) {
   return page.evaluate(() =>
     webAudioLog.oscillators.map(({ node, type, frequencyHz, startAt, stopAt, calledAt, state }) => ({
-      type, frequencyHz, startAt: Math.max(startAt, calledAt), askedAhead: startAt >= calledAt, stopAt, state,
+      type, frequencyHz, startAt: Math.max(startAt, calledAt), askedAhead: startAt >= calledAt, stopAt, state, calledAt,
       gain: webAudioLog.gainToSpeakers(node),
     })));
 }
@@ -194,6 +194,52 @@ describe("the page in the browser", () => {
       assert.ok(Math.abs(gap - expectedGap) <= kGapTolerance,
         `${what}: a gap of ${gap} s before it, not ${expectedGap} s`);
     }
+  });
+
+  test("rests the audio once quiet, and the next tune sounds as the harness's dump holds", async () => {
+    // The title's sweep, then the tune of the first question's answer.
+    const headless = runHeadless(["key 1", "sound", "key 1", "sound"]);
+    const tune = harnessSound(headless.dumps.filter((dump) => dump.name === "sound").slice(1));
+    headless.remove();
+    const page = await openPage(browser.context, site.url);
+    let waiting = await nextKeyWait(page, 0);
+    // Suspended, its clock standing where it stopped: past every note asked for, none
+    // of them cut short.
+    const restedAfterEveryNote = async (what) => {
+      await page.waitForFunction(() => webAudioLog.contexts.at(-1)?.state === "suspended", null, { timeout: kDeadlineMs })
+        .catch(() => assert.fail(`${what}: the audio still runs`));
+      const [stoodAt, lastStop] = await page.evaluate(() =>
+        [webAudioLog.contexts.at(-1).currentTime, Math.max(...webAudioLog.oscillators.map((entry) => entry.stopAt))]);
+      assert.ok(stoodAt >= lastStop, `${what}: suspended at ${stoodAt} s, before the last note's end at ${lastStop} s`);
+    };
+    await page.keyboard.press("1");
+    waiting = await nextKeyWait(page, waiting);
+    await restedAfterEveryNote("after the sweep");
+    const sweep = (await playedOscillators(page)).length;
+    await page.keyboard.press("1");
+    await page.waitForFunction((count) => webAudioLog.oscillators.length >= count, sweep + tune.length,
+      { timeout: kDeadlineMs }).catch(() => {});
+    await soundPlayedOut(page);
+    const played = (await playedOscillators(page)).slice(sweep);
+    assert.deepEqual(page.errors, []);
+    assert.equal(played.length, tune.length, "one oscillator for each note of the tune");
+    // The first note at the audio clock's next moment (the page's lead of 50 ms ahead of
+    // it), not where the clock would be had it run on; the others in their places after
+    // it, within 0.2 ms, as the machine's timeline has them.
+    assert.ok(played[0].startAt - played[0].calledAt <= 0.1,
+      `the tune begins ${played[0].startAt - played[0].calledAt} s after it was asked for`);
+    played.forEach((oscillator, index) => {
+      const note = tune[index];
+      const what = `note ${index} (${note.frequencyHz} Hz)`;
+      assert.equal(oscillator.state, "running", `${what}: on a running context`);
+      assert.ok(oscillator.gain > 0 && oscillator.askedAhead, `${what}: to the speakers, whole`);
+      assert.ok(Math.abs(oscillator.frequencyHz - note.frequencyHz) <= 0.06, `${what}: ${oscillator.frequencyHz} Hz`);
+      assert.ok(Math.abs(oscillator.stopAt - oscillator.startAt - note.sounding) <= 1e-4,
+        `${what}: sounds ${oscillator.stopAt - oscillator.startAt} s`);
+      assert.ok(Math.abs(oscillator.startAt - played[0].startAt - (note.start - tune[0].start)) <= 2e-4,
+        `${what}: starts ${oscillator.startAt - played[0].startAt} s after the first`);
+    });
+    await restedAfterEveryNote("after the tune");
   });
 
   // The first gesture: before it the browser keeps the page silent; after it every
