@@ -410,7 +410,7 @@
       hook.audio = "running";
       soundNotice(false);
       playWaitingNotes();
-      rest.active();
+      rest.active();  // and rests again when nothing comes to play
     });
   }
   // Notes that came while the audio was not running, played now in their places

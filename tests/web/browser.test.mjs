@@ -20,16 +20,22 @@ const kKeyDeadlineMs = 10000;
 // second true.
 const kTwoQuestions = Buffer.from("The moon is a planet.,2\r\nWater is wet.,1\r\n");
 
-// Runs before the page's own script: every AudioContext, every oscillator's frequency,
-// start and stop as passed on the audio clock, and every connection, as the browser
-// is asked for them.
+// Runs before the page's own script: every AudioContext and each state it goes into
+// (where its clock stands then, and where the last oscillator asked for so far ends),
+// every oscillator's frequency, start and stop as passed on the audio clock, and every
+// connection, as the browser is asked for them.
 function recordWebAudio() {
-  const log = (window.webAudioLog = { contexts: [], oscillators: [] });
+  const log = (window.webAudioLog = { contexts: [], states: [], oscillators: [] });
   const Native = window.AudioContext;
   window.AudioContext = class extends Native {
     constructor(...options) {
       super(...options);
       log.contexts.push(this);
+      this.addEventListener("statechange", () => log.states.push({
+        state: this.state,
+        at: this.currentTime,
+        lastStop: Math.max(0, ...log.oscillators.filter(({ node }) => node.context === this).map(({ stopAt }) => stopAt)),
+      }));
     }
   };
   const outputs = new WeakMap();
@@ -203,14 +209,15 @@ describe("the page in the browser", () => {
     headless.remove();
     const page = await openPage(browser.context, site.url);
     let waiting = await nextKeyWait(page, 0);
-    // Suspended, its clock standing where it stopped: past every note asked for, none
-    // of them cut short.
+    // Suspended, and never while a note asked for was still to sound: its clock stood
+    // past the end of each (a suspension within a sound holds the rest of it back).
     const restedAfterEveryNote = async (what) => {
       await page.waitForFunction(() => webAudioLog.contexts.at(-1)?.state === "suspended", null, { timeout: kDeadlineMs })
         .catch(() => assert.fail(`${what}: the audio still runs`));
-      const [stoodAt, lastStop] = await page.evaluate(() =>
-        [webAudioLog.contexts.at(-1).currentTime, Math.max(...webAudioLog.oscillators.map((entry) => entry.stopAt))]);
-      assert.ok(stoodAt >= lastStop, `${what}: suspended at ${stoodAt} s, before the last note's end at ${lastStop} s`);
+      for (const { state, at, lastStop } of await page.evaluate(() => webAudioLog.states)) {
+        if (state === "suspended")
+          assert.ok(at >= lastStop, `${what}: suspended at ${at} s, before a note's end at ${lastStop} s`);
+      }
     };
     await page.keyboard.press("1");
     waiting = await nextKeyWait(page, waiting);
@@ -240,6 +247,13 @@ describe("the page in the browser", () => {
         `${what}: starts ${oscillator.startAt - played[0].startAt} s after the first`);
     });
     await restedAfterEveryNote("after the tune");
+    // A click resumes it, as any gesture does; with nothing to play it rests again.
+    const changes = await page.evaluate(() => webAudioLog.states.length);
+    await page.click("#screen");
+    await page.waitForFunction((seen) => {
+      const since = webAudioLog.states.slice(seen).map(({ state }) => state);
+      return since.includes("running") && since.at(-1) === "suspended";
+    }, changes, { timeout: kDeadlineMs }).catch(() => assert.fail("after a click the audio runs on"));
   });
 
   // The first gesture: before it the browser keeps the page silent; after it every
