@@ -222,6 +222,7 @@ def web_page_rows(build, table):
     size_row = "transfer size of the web page, gzipped, vs its goal of 1.5 MiB"
     first_frame_row = "web page: navigation to the first frame, headless Chromium, vs 1 s"
     idle_row = "web page: renderer CPU while waiting at the menu 5 s vs its goal 30 ms"
+    sounds_row = "web page: renderer CPU at the menu 5 s after a test's sounds vs its goal 30 ms"
     blank_row = "web page: renderer CPU at the menu 5 s vs a blank page's 5 s, in turn"
     gpu_row = "web page: GPU process CPU at the menu 5 s vs a blank page's 5 s, in turn"
     site = os.path.join(build, "web-site")
@@ -230,7 +231,7 @@ def web_page_rows(build, table):
                            capture_output=True, text=True)
     if built.returncode != 0:
         note(f"tools/build-web failed: {built.stderr.strip()[-300:]}")
-        for row in (size_row, first_frame_row, idle_row, blank_row, gpu_row):
+        for row in (size_row, first_frame_row, idle_row, sounds_row, blank_row, gpu_row):
             table.add(row)
         return
     gzipped = 0
@@ -245,13 +246,14 @@ def web_page_rows(build, table):
     note("running bench/web_page.mjs")
     try:
         run = subprocess.run(["node", os.path.join(HERE, "web_page.mjs")], capture_output=True,
-                             text=True, timeout=180, env={**os.environ, "TF_SITE_DIR": site})
+                             text=True, timeout=300, env={**os.environ, "TF_SITE_DIR": site})
         figures = json.loads(run.stdout.strip().splitlines()[-1])
     except (subprocess.TimeoutExpired, IndexError, ValueError, OSError) as failure:
         note(f"bench/web_page.mjs: no figures: {failure}")
         figures = {}
     table.add(first_frame_row, figures.get("firstFrameMs"), WEB_FIRST_FRAME_GOAL_MS, "ms")
     table.add(idle_row, figures.get("idleCpuMs"), WEB_IDLE_CPU_GOAL_MS, "ms")
+    table.add(sounds_row, figures.get("afterSoundsCpuMs"), WEB_IDLE_CPU_GOAL_MS, "ms")
     table.add(blank_row, figures.get("idleCpuMs"), figures.get("blankCpuMs"), "ms")
     table.add(gpu_row, figures.get("idleGpuProcessMs"), figures.get("blankGpuProcessMs"), "ms")
 

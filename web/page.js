@@ -14,6 +14,8 @@
   const kAudioLeadSeconds = 0.05;
   // Notes that ended longer ago than this when the audio comes back are not played late.
   const kLatestLateSeconds = 1.0;
+  // The audio is suspended once the beeper has been quiet this long (web/audio-rest.js).
+  const kAudioRestSeconds = 1.5;
   const kVolume = 0.12;
   const kQuestionDirectory = "/files/";
 
@@ -79,6 +81,8 @@
     ended: null,
     runs: 1,
     muted: false,
+    // "running"; "idle" when the page has suspended it while quiet; else the context's
+    // state as the browser set it, "unavailable", or "waiting for a gesture".
     audio: "waiting for a gesture",
     audioContext: null,
     masterGain: null,  // every note goes through it; F9 sets it to 0
@@ -348,6 +352,7 @@
   let audioOffsetSeconds = null;  // audio clock minus machine clock
   let lastAudioEnd = 0;
   let resuming = false;
+  let rest = null;
   const notesWaitingForAudio = [];  // [start, frequency, sounding] on the machine clock
   let clockStartMs = performance.now();
   function machineNowSeconds() {
@@ -358,7 +363,8 @@
     $("sound-notice").style.visibility = shown ? "visible" : "hidden";
   }
   function startAudio() {
-    if ((audio && audio.state === "running") || resuming) return;
+    // Once the page's suspension has settled, notes that came meanwhile resume it.
+    if ((audio && audio.state === "running") || resuming || rest?.settling()) return;
     try {
       if (!audio) {
         audio = new AudioContext();
@@ -366,9 +372,22 @@
         masterGain.connect(audio.destination);
         hook.audioContext = audio;
         hook.masterGain = masterGain;
+        rest = window.tfquizAudioRest({
+          context: audio,
+          quietSeconds: kAudioRestSeconds,
+          lastEnd: () => lastAudioEnd,
+          rested() {
+            // Still running, the suspension refused: the notes that waited for it go on.
+            if (audio.state === "running") return playWaitingNotes();
+            if (audio.state === "suspended") hook.audio = "idle";
+            if (notesWaitingForAudio.length > 0) startAudio();
+          },
+        });
         // A phone suspends the audio on an interruption; the next gesture resumes it.
         audio.addEventListener("statechange", () => {
-          if (audio.state !== "running") hook.audio = audio.state;
+          if (audio.state === "running") return;
+          if (audio.state !== "suspended") rest.release();
+          hook.audio = rest.resting() ? "idle" : audio.state;
         });
       }
     } catch (failure) {
@@ -379,14 +398,19 @@
       return;
     }
     resuming = true;
-    audio.resume().then(() => {
+    audio.resume().catch(() => {}).then(() => {
       resuming = false;
-      if (audio.state !== "running") return;
+      if (audio.state !== "running") {
+        // Held by the browser after all: a gesture resumes it.
+        if (rest.resting()) hook.audio = audio.state;
+        rest.release();
+        return;
+      }
+      rest.release();
       hook.audio = "running";
       soundNotice(false);
       playWaitingNotes();
-    }, () => {
-      resuming = false;
+      rest.active();  // and rests again when nothing comes to play
     });
   }
   // Notes that came while the audio was not running, played now in their places
@@ -404,7 +428,7 @@
   }
   function scheduleOnAudio(startSeconds, frequencyHz, soundingSeconds) {
     if (frequencyHz <= 0 || soundingSeconds <= 0) return;
-    if (!audio || audio.state !== "running" || resuming) {
+    if (!audio || audio.state !== "running" || resuming || rest.settling()) {
       if (hook.audio !== "unavailable") notesWaitingForAudio.push([startSeconds, frequencyHz, soundingSeconds]);
       if (audio && audio.state !== "running") startAudio();
       return;
@@ -427,6 +451,7 @@
     oscillator.stop(end);
     hook.scheduled.push([begin, end, frequencyHz]);
     lastAudioEnd = Math.max(lastAudioEnd, end);
+    rest.active();
   }
 
   // --- Files: into the program's directory, where TF.QST, /D and menu key 3 look. ---

@@ -20,16 +20,22 @@ const kKeyDeadlineMs = 10000;
 // second true.
 const kTwoQuestions = Buffer.from("The moon is a planet.,2\r\nWater is wet.,1\r\n");
 
-// Runs before the page's own script: every AudioContext, every oscillator's frequency,
-// start and stop as passed on the audio clock, and every connection, as the browser
-// is asked for them.
+// Runs before the page's own script: every AudioContext and each state it goes into
+// (where its clock stands then, and where the last oscillator asked for so far ends),
+// every oscillator's frequency, start and stop as passed on the audio clock, and every
+// connection, as the browser is asked for them.
 function recordWebAudio() {
-  const log = (window.webAudioLog = { contexts: [], oscillators: [] });
+  const log = (window.webAudioLog = { contexts: [], states: [], oscillators: [] });
   const Native = window.AudioContext;
   window.AudioContext = class extends Native {
     constructor(...options) {
       super(...options);
       log.contexts.push(this);
+      this.addEventListener("statechange", () => log.states.push({
+        state: this.state,
+        at: this.currentTime,
+        lastStop: Math.max(0, ...log.oscillators.filter(({ node }) => node.context === this).map(({ stopAt }) => stopAt)),
+      }));
     }
   };
   const outputs = new WeakMap();
@@ -70,7 +76,7 @@ function recordWebAudio() {
 function playedOscillators(page) {
   return page.evaluate(() =>
     webAudioLog.oscillators.map(({ node, type, frequencyHz, startAt, stopAt, calledAt, state }) => ({
-      type, frequencyHz, startAt: Math.max(startAt, calledAt), askedAhead: startAt >= calledAt, stopAt, state,
+      type, frequencyHz, startAt: Math.max(startAt, calledAt), askedAhead: startAt >= calledAt, stopAt, state, calledAt,
       gain: webAudioLog.gainToSpeakers(node),
     })));
 }
@@ -194,6 +200,60 @@ describe("the page in the browser", () => {
       assert.ok(Math.abs(gap - expectedGap) <= kGapTolerance,
         `${what}: a gap of ${gap} s before it, not ${expectedGap} s`);
     }
+  });
+
+  test("rests the audio once quiet, and the next tune sounds as the harness's dump holds", async () => {
+    // The title's sweep, then the tune of the first question's answer.
+    const headless = runHeadless(["key 1", "sound", "key 1", "sound"]);
+    const tune = harnessSound(headless.dumps.filter((dump) => dump.name === "sound").slice(1));
+    headless.remove();
+    const page = await openPage(browser.context, site.url);
+    let waiting = await nextKeyWait(page, 0);
+    // Suspended, and never while a note asked for was still to sound: its clock stood
+    // past the end of each (a suspension within a sound holds the rest of it back).
+    const restedAfterEveryNote = async (what) => {
+      await page.waitForFunction(() => webAudioLog.contexts.at(-1)?.state === "suspended", null, { timeout: kDeadlineMs })
+        .catch(() => assert.fail(`${what}: the audio still runs`));
+      for (const { state, at, lastStop } of await page.evaluate(() => webAudioLog.states)) {
+        if (state === "suspended")
+          assert.ok(at >= lastStop, `${what}: suspended at ${at} s, before a note's end at ${lastStop} s`);
+      }
+    };
+    await page.keyboard.press("1");
+    waiting = await nextKeyWait(page, waiting);
+    await restedAfterEveryNote("after the sweep");
+    const sweep = (await playedOscillators(page)).length;
+    await page.keyboard.press("1");
+    await page.waitForFunction((count) => webAudioLog.oscillators.length >= count, sweep + tune.length,
+      { timeout: kDeadlineMs }).catch(() => {});
+    await soundPlayedOut(page);
+    const played = (await playedOscillators(page)).slice(sweep);
+    assert.deepEqual(page.errors, []);
+    assert.equal(played.length, tune.length, "one oscillator for each note of the tune");
+    // The first note at the audio clock's next moment (the page's lead of 50 ms ahead of
+    // it), not where the clock would be had it run on; the others in their places after
+    // it, within 0.2 ms, as the machine's timeline has them.
+    assert.ok(played[0].startAt - played[0].calledAt <= 0.1,
+      `the tune begins ${played[0].startAt - played[0].calledAt} s after it was asked for`);
+    played.forEach((oscillator, index) => {
+      const note = tune[index];
+      const what = `note ${index} (${note.frequencyHz} Hz)`;
+      assert.equal(oscillator.state, "running", `${what}: on a running context`);
+      assert.ok(oscillator.gain > 0 && oscillator.askedAhead, `${what}: to the speakers, whole`);
+      assert.ok(Math.abs(oscillator.frequencyHz - note.frequencyHz) <= 0.06, `${what}: ${oscillator.frequencyHz} Hz`);
+      assert.ok(Math.abs(oscillator.stopAt - oscillator.startAt - note.sounding) <= 1e-4,
+        `${what}: sounds ${oscillator.stopAt - oscillator.startAt} s`);
+      assert.ok(Math.abs(oscillator.startAt - played[0].startAt - (note.start - tune[0].start)) <= 2e-4,
+        `${what}: starts ${oscillator.startAt - played[0].startAt} s after the first`);
+    });
+    await restedAfterEveryNote("after the tune");
+    // A click resumes it, as any gesture does; with nothing to play it rests again.
+    const changes = await page.evaluate(() => webAudioLog.states.length);
+    await page.click("#screen");
+    await page.waitForFunction((seen) => {
+      const since = webAudioLog.states.slice(seen).map(({ state }) => state);
+      return since.includes("running") && since.at(-1) === "suspended";
+    }, changes, { timeout: kDeadlineMs }).catch(() => assert.fail("after a click the audio runs on"));
   });
 
   // The first gesture: before it the browser keeps the page silent; after it every

@@ -193,7 +193,8 @@ describe("the page", () => {
     assert.equal(await page.isVisible("#sound-notice"), true);
     assert.match(await page.textContent("#sound-notice"), /click or press a key for sound/i);
     await page.click("#screen");
-    await page.waitForFunction(() => tfquiz.audio === "running", null, { timeout: 30000 });
+    // Running, or at rest already once quiet (suspended by the page, not by the browser).
+    await page.waitForFunction(() => ["running", "idle"].includes(tfquiz.audio), null, { timeout: 30000 });
     assert.equal(await page.isVisible("#sound-notice"), false);
   });
 });

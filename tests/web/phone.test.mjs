@@ -172,7 +172,7 @@ describe("the page on every screen", () => {
     await waitFor(page, "menu");
     const before = await layout(page);
     await page.click("#screen");
-    await page.waitForFunction(() => tfquiz.audio === "running", null, { timeout: kDeadlineMs });
+    await page.waitForFunction(() => ["running", "idle"].includes(tfquiz.audio), null, { timeout: kDeadlineMs });
     // F9 mutes as in the window, and the key is not the program's.
     await page.keyboard.press("F9");
     await page.waitForFunction(() => tfquiz.muted);
@@ -495,36 +495,50 @@ describe("the end and the beginning", () => {
 });
 
 describe("sound", () => {
-  test("a suspended audio context resumed by a key loses no note of its tune", async () => {
-    // The tune of a right answer (the first question's answer is ○).
-    const headless = runHeadless(["key 1", "sound", "key 1", "sound"]);
-    const dumps = headless.dumps.filter((dump) => dump.name === "sound");
-    // Each dump holds the notes queued since the one before.
-    const tune = dumps[1].lines.map((line) => line.split(" ").map(Number));
-    headless.remove();
-    const page = await freshPage("laptop");
-    await waitFor(page, "menu");
-    await page.click("#screen");
-    await page.waitForFunction(() => tfquiz.audio === "running", null, { timeout: kDeadlineMs });
-    await page.keyboard.press("1");
-    await waitFor(page, "question");
-    // As a phone does on an interruption.
-    await page.evaluate(() => tfquiz.audioContext.suspend());
-    await page.waitForFunction(() => tfquiz.audioContext.state === "suspended");
-    const before = await page.evaluate(() => tfquiz.scheduled.length);
-    await page.keyboard.press("1");
-    await waitFor(page, "after-answer");
-    await page.waitForFunction((count) => tfquiz.scheduled.length >= count, before + tune.length, { timeout: kDeadlineMs })
-      .catch(() => {});
-    const scheduled = (await page.evaluate(() => tfquiz.scheduled)).slice(before);
-    assert.equal(scheduled.length, tune.length, `scheduled ${JSON.stringify(scheduled)} for ${JSON.stringify(tune)}`);
-    scheduled.forEach(([begin, end, frequency], index) => {
-      const [start, expectedFrequency, sounding] = tune[index];
-      assert.equal(frequency.toFixed(1), expectedFrequency.toFixed(1), `note ${index}: frequency`);
-      assert.ok(Math.abs(end - begin - sounding) < 2e-4, `note ${index}: sounds ${end - begin}, not ${sounding}`);
-      // In its place after the first note, as on the machine's timeline.
-      assert.ok(Math.abs(begin - scheduled[0][0] - (start - tune[0][0])) < 2e-4, `note ${index}: start`);
+  // Suspended as a phone does on an interruption, which the page reports as the
+  // browser's doing; or by the page itself once the beeper has been quiet for a while,
+  // which it reports as idle. Either way the next key's tune sounds whole, each note in
+  // its place, and the page rests the audio again once the tune is over.
+  const kSuspensions = [
+    ["by the browser", "suspended", (page) => page.evaluate(() => tfquiz.audioContext.suspend())],
+    ["by the page once quiet", "idle", () => {}],
+  ];
+  for (const [by, reported, suspend] of kSuspensions) {
+    test(`an audio context suspended ${by} and resumed by a key loses no note of its tune`, async () => {
+      // The tune of a right answer (the first question's answer is ○).
+      const headless = runHeadless(["key 1", "sound", "key 1", "sound"]);
+      const dumps = headless.dumps.filter((dump) => dump.name === "sound");
+      // Each dump holds the notes queued since the one before.
+      const tune = dumps[1].lines.map((line) => line.split(" ").map(Number));
+      headless.remove();
+      const page = await freshPage("laptop");
+      await waitFor(page, "menu");
+      await page.click("#screen");
+      await page.waitForFunction(() => ["running", "idle"].includes(tfquiz.audio), null, { timeout: kDeadlineMs });
+      await page.keyboard.press("1");
+      await waitFor(page, "question");
+      await suspend(page);
+      await page.waitForFunction((expected) => tfquiz.audioContext.state === "suspended" && tfquiz.audio === expected,
+        reported, { timeout: kDeadlineMs });
+      const before = await page.evaluate(() => tfquiz.scheduled.length);
+      await page.keyboard.press("1");
+      await waitFor(page, "after-answer");
+      await page.waitForFunction((count) => tfquiz.scheduled.length >= count, before + tune.length, { timeout: kDeadlineMs })
+        .catch(() => {});
+      const scheduled = (await page.evaluate(() => tfquiz.scheduled)).slice(before);
+      assert.equal(scheduled.length, tune.length, `scheduled ${JSON.stringify(scheduled)} for ${JSON.stringify(tune)}`);
+      scheduled.forEach(([begin, end, frequency], index) => {
+        const [start, expectedFrequency, sounding] = tune[index];
+        assert.equal(frequency.toFixed(1), expectedFrequency.toFixed(1), `note ${index}: frequency`);
+        assert.ok(Math.abs(end - begin - sounding) < 2e-4, `note ${index}: sounds ${end - begin}, not ${sounding}`);
+        // In its place after the first note, as on the machine's timeline.
+        assert.ok(Math.abs(begin - scheduled[0][0] - (start - tune[0][0])) < 2e-4, `note ${index}: start`);
+      });
+      // The tune lasts 1.5 s: it is playing still.
+      assert.deepEqual(await page.evaluate(() => [tfquiz.audioContext.state, tfquiz.audio]), ["running", "running"]);
+      await page.waitForFunction(() => tfquiz.audioContext.state === "suspended" && tfquiz.audio === "idle", null,
+        { timeout: kDeadlineMs });
+      assert.deepEqual(page.errors, []);
     });
-    assert.equal(await page.evaluate(() => tfquiz.audioContext.state), "running");
-  });
+  }
 });
