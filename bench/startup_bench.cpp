@@ -199,8 +199,9 @@ BENCHMARK_CAPTURE(BM_WindowFirstFrame, without_sound, kWithoutSound)
     ->UseManualTime()
     ->Iterations(20);
 
-// The terminal on a pseudo-terminal that answers no query (so none is asked), with
-// sound, as a user starts it; its first frame begins by erasing the screen.
+// The terminal on a pseudo-terminal, with sound, as a user starts it with the width and
+// the graphics given: asked only for a status report and its attributes, which it
+// answers at once, as terminals do; its first frame begins by erasing the screen.
 void BM_TerminalFirstFrame(benchmark::State& state) {
   const ScriptDirectory directory;
   for (auto _ : state) {
@@ -224,6 +225,7 @@ void BM_TerminalFirstFrame(benchmark::State& state) {
       break;
     }
     std::string seen;
+    bool answered = false;
     std::optional<Clock::duration> firstFrame;
     while (!firstFrame && Clock::now() - start < std::chrono::seconds(10)) {
       pollfd ready{master, POLLIN, 0};
@@ -232,6 +234,11 @@ void BM_TerminalFirstFrame(benchmark::State& state) {
       const ssize_t got = read(master, chunk, sizeof chunk);
       if (got <= 0) break;
       seen.append(chunk, static_cast<size_t>(got));
+      if (!answered && seen.find("\x1b[c") != std::string::npos) {
+        answered = true;
+        const char answer[] = "\x1b[0n\x1b[?62;22c";
+        if (write(master, answer, sizeof answer - 1) < 0) break;
+      }
       if (seen.find("\x1b[2J") != std::string::npos) firstFrame = Clock::now() - start;
     }
     StopChild(child);

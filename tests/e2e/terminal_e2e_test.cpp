@@ -155,6 +155,12 @@ struct TerminalRun {
   std::string pane;           // the program's pane; "": the current one
   std::string beforeProgram;  // shell commands run in the pane first
   std::string wrapper;        // a command that runs the program, e.g. a relay
+  // Every byte the program writes to the pane kept, from its start on, for Written.
+  void RecordWritten() {
+    beforeProgram = "tmux pipe-pane " +
+                    ShellQuoted("cat > " + ShellQuoted((directory.path() / "written").string()));
+  }
+  std::string Written() const { return ReadFile(directory.path() / "written"); }
   int firstRow() const { return (rows - 25) / 2; }
   int firstColumn() const { return (columns - 80) / 2; }
 
@@ -782,15 +788,12 @@ TEST(TerminalEndToEnd, AnEightColourTerminalGetsItsOwnColoursOnly) {
   for (const char* term : {"linux", "screen"}) {
     SCOPED_TRACE(term);
     TerminalRun run;
-    // Every byte the program writes to the pane, kept.
-    run.beforeProgram =
-        "tmux pipe-pane " +
-        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    run.RecordWritten();
     ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + term));
     ASSERT_EQ(run.WaitForText(menu), "");
     run.tmux.SendKeys("4");
     ASSERT_EQ(run.Status(), 0);
-    const std::string written = ReadFile(run.directory.path() / "written");
+    const std::string written = run.Written();
     ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
     EXPECT_EQ(written.find("38;"), std::string::npos) << "no 256 or 24-bit colour";
     EXPECT_EQ(written.find("48;"), std::string::npos);
@@ -812,16 +815,14 @@ TEST(TerminalEndToEnd, TheLinuxConsoleIsAskedOnlyWhatItAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     TerminalRun run;
-    run.beforeProgram =
-        "tmux pipe-pane " +
-        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    run.RecordWritten();
     // Outside tmux as far as the program knows, so that the kitty query is not left out
     // for tmux's sake.
     ASSERT_TRUE(run.Start(80, 25, std::string("-u TMUX COLORTERM= TERM=") + c.term));
     ASSERT_EQ(run.WaitForText(menu), "");
     run.tmux.SendKeys("4");
     ASSERT_EQ(run.Status(), 0);
-    const std::string written = ReadFile(run.directory.path() / "written");
+    const std::string written = run.Written();
     ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";
     EXPECT_EQ(written.find(kKittyQuery) != std::string::npos, c.pixelQueries);
     EXPECT_EQ(written.find(kModeQuery) != std::string::npos, c.pixelQueries);
@@ -1184,16 +1185,14 @@ TEST(TerminalEndToEnd, ATerminalOfFewColoursShowsEachColourByItsHue) {
       continue;
     }
     TerminalRun run;
-    run.beforeProgram =
-        "tmux pipe-pane " +
-        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    run.RecordWritten();
     ASSERT_TRUE(run.Start(80, 25, std::string("COLORTERM= TERM=") + c.term));
     ASSERT_EQ(run.WaitForText(menu), "");
     run.tmux.SendKeys("4");
     ASSERT_EQ(run.Status(), 0);
     std::string written;
     EXPECT_TRUE(Eventually([&] {
-      written = ReadFile(run.directory.path() / "written");
+      written = run.Written();
       return written.find("\x1B[?1049l") != std::string::npos;
     })) << "the terminal given back, through the pipe";
     std::map<int, int> backgrounds;  // code: how often
@@ -1234,16 +1233,14 @@ TEST(TerminalEndToEnd, NoColorDrawsInTheTerminalsOwnTwoColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment);
     TerminalRun run;
-    run.beforeProgram =
-        "tmux pipe-pane " +
-        ShellQuoted("cat > " + ShellQuoted((run.directory.path() / "written").string()));
+    run.RecordWritten();
     ASSERT_TRUE(run.Start(80, 25, c.environment));
     ASSERT_EQ(run.WaitForText(menu), "");
     run.tmux.SendKeys("4");
     ASSERT_EQ(run.Status(), 0);
     std::string written;
     EXPECT_TRUE(Eventually([&] {
-      written = ReadFile(run.directory.path() / "written");
+      written = run.Written();
       return written.find("\x1B[?1049l") != std::string::npos;
     })) << "the terminal given back, through the pipe";
     ASSERT_NE(written.find("TF.QST"), std::string::npos) << "the menu was written";

@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tfquiz {
@@ -71,7 +73,33 @@ std::string IconvNameOfCodeset(std::string_view codeset) {
   return std::string(codeset);
 }
 
+std::string EnvironmentCharacterLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
+bool LocaleNameIsUtf8(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  // As glibc normalises a codeset: letters and digits alone, in lower case.
+  std::string normalised;
+  for (char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      normalised += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return normalised == "utf8";
+}
+
 std::string EnvironmentCodeset() {
+  // Loading a locale costs more than the rest of a headless start; most environments
+  // name theirs as UTF-8 or C, which need no loading.
+  if (LocaleNameIsUtf8(EnvironmentCharacterLocale())) return "UTF-8";
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return "";
   std::string codeset = nl_langinfo_l(CODESET, locale);

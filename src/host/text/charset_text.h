@@ -49,4 +49,13 @@ std::string IconvNameOfCodeset(std::string_view codeset);
 // that locale is not installed.
 std::string EnvironmentCodeset();
 
+// The locale's name as the environment gives it for characters: LC_ALL, else LC_CTYPE,
+// else LANG, the first that is set and not empty; empty when none is.
+std::string EnvironmentCharacterLocale();
+// Whether a locale so named is sure to take characters as UTF-8 (or as the C locale's
+// ASCII, which the program takes as UTF-8) without loading it: C and POSIX, and any
+// name whose codeset says UTF-8 (ja_JP.UTF-8, C.utf8), which glibc loads as UTF-8 or,
+// when not installed, not at all (leaving C).
+bool LocaleNameIsUtf8(std::string_view name);
+
 }  // namespace tfquiz

@@ -26,6 +26,31 @@ TEST(CharsetTextTest, ALocalesCodesetIsConvertedByTheNameThatKeepsItsAscii) {
   for (const auto& c : cases) EXPECT_EQ(IconvNameOfCodeset(c.codeset), c.iconvName) << c.codeset;
 }
 
+// Names the program may take as UTF-8 without loading them, as glibc would load them;
+// every other name is asked of glibc.
+TEST(CharsetTextTest, ALocaleNamedAsUtf8OrCIsTakenAsUtf8WithoutLoadingIt) {
+  const struct {
+    const char* name;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"C", true},
+      {"POSIX", true},
+      {"C.UTF-8", true},
+      {"C.utf8", true},
+      {"ja_JP.UTF-8", true},
+      {"ja_JP.utf-8@cjknarrow", true},
+      {"ja_JP", false},  // EUC-JP where it is installed
+      {"ja_JP.eucJP", false},
+      {"ja_JP.SJIS", false},
+      {"en_US.ISO-8859-1", false},
+      {"de_DE@euro", false},
+      {"en_US.UTF-16", false},
+      {"C.UTF-8x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocaleNameIsUtf8(c.name), c.utf8) << c.name;
+}
+
 TEST(CharsetTextTest, AStreamStopsInFrontOfACharacterCutShort) {
   const struct {
     const char* name;
