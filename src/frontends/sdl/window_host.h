@@ -12,10 +12,10 @@
 #include <string>
 
 #include "frontends/sdl/picture_geometry.h"
-#include "frontends/sdl/window_settings.h"
 #include "frontends/sdl/window_fullscreen.h"
 #include "frontends/sdl/window_overlays.h"
 #include "frontends/sdl/window_presenter.h"
+#include "frontends/sdl/window_settings.h"
 #include "frontends/sdl/x11_error_tolerance.h"
 #include "frontends/sdl/x11_window.h"
 #include "host/audio/beeper_host.h"

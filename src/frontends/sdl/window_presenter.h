@@ -11,8 +11,8 @@
 
 #include "frontends/sdl/picture_geometry.h"
 #include "frontends/sdl/picture_output.h"
-#include "frontends/sdl/window_settings.h"
 #include "frontends/sdl/window_overlays.h"
+#include "frontends/sdl/window_settings.h"
 #include "machine/font/glyph_source.h"
 #include "machine/machine.h"
 #include "machine/screen/display_composer.h"
