@@ -111,7 +111,9 @@ int RunInTerminal(const TerminalSettings& settings, const GlyphSource& glyphs,
                    "least) at start; it was drawn in character cells while it had\n";
     }
   }
-  return runProgram(machine);
+  const int status = runProgram(machine);
+  host.TakeAwaitedAnswers();
+  return status;
 }
 
 }  // namespace tfquiz

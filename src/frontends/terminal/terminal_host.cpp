@@ -34,6 +34,8 @@ constexpr char kStatusRequest[] = "\x1B[5n";
 // slowest link thought of (a 4800 baud line); a terminal that never answered by then
 // does not answer.
 constexpr TimeNs kAnswerWaitNs = kNsPerSecond;
+// How long a stop or the end waits for the answers still on their way.
+constexpr TimeNs kAnswersBeforeLeavingNs = 150 * kNsPerMillisecond;
 constexpr long kSlowestLinkBytesPerSecond = 480;
 // A frame of this size tells how fast the link is; one that took longer than
 // kSlowFrameNs to go through marks a slow link.
@@ -182,6 +184,7 @@ bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
   if (input.muteToggles % 2) ToggleMute();
   if (input.interrupted) throw ProgramExit{ExitStatusForSignal(SIGINT)};
   if (input.suspended) {
+    TakeAwaitedAnswers();
     session_->Suspend();
     answersAwaited_ = 0;
     TerminalChanged();
@@ -197,6 +200,33 @@ bool TerminalHost::Deliver(Machine& machine, const DecodedInput& input) {
   if (input.keys.empty()) return false;
   for (const std::string& key : input.keys) machine.keyboard.Press(key);
   return true;
+}
+
+void TerminalHost::TakeAwaitedAnswers() {
+  if (!session_ || answersAwaited_ == 0) return;
+  const TimeNs giveUpNs = Now() + kAnswersBeforeLeavingNs;
+  std::string taken;
+  for (;;) {
+    // Counted on a copy of the decoder, from the bytes as they came (the answers are
+    // ASCII): they are decoded for real when the program reads them next, the answers
+    // among them consumed as ever.
+    TerminalKeyDecoder counting = decoder_;
+    DecodedInput counted;
+    counting.Feed(taken, Now(), counted);
+    if (counted.statusReports >= answersAwaited_) break;
+    const TimeNs remainingNs = giveUpNs - Now();
+    if (remainingNs <= 0) break;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(
+        &input, 1, static_cast<int>((remainingNs + kNsPerMillisecond - 1) / kNsPerMillisecond));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(input.revents & POLLIN)) break;
+    const std::string bytes = ReadInput();
+    if (bytes.empty()) break;
+    taken += bytes;
+  }
+  typedAhead_ += taken;
+  answersAwaited_ = 0;
 }
 
 std::string TerminalHost::ReadInput() {

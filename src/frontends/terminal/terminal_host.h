@@ -31,6 +31,10 @@ class TerminalHost : public BeeperHost {
   // keys read from it already. ambiguousWide: it draws ambiguous-width characters in
   // two columns (a terminal of another charset than UTF-8 draws its own widths).
   void Attach(TerminalSession& session, bool ambiguousWide, std::string_view typedAhead);
+  // Before the terminal goes back to the shell: the answers to status requests still on
+  // their way are read, for a short time at most, so that none reaches the shell as if
+  // typed there; what else comes meanwhile is kept as typed ahead.
+  void TakeAwaitedAnswers();
   enum class PixelsUsed { Yes, TooFewPixels, MoreThanAnyScreen };
   // Whether the terminal answered the status request at start: frames are paced by its
   // answers where it does, and never wait for them where it does not.
