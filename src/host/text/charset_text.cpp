@@ -22,32 +22,21 @@ CharsetConverter::~CharsetConverter() { iconv_close(descriptor_); }
 
 std::optional<std::string> CharsetConverter::Convert(std::string_view input, OnInvalid onInvalid,
                                                      std::string_view replacement) {
-  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
   std::string output;
-  char buffer[1024];
-  // iconv's interface is not const-correct; it never writes through the input.
-  char* in = const_cast<char*>(input.data());
-  size_t inLeft = input.size();
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
-    output.append(buffer, static_cast<size_t>(out - buffer));
-    if (result != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv failed unexpectedly");
-    if (onInvalid == OnInvalid::kFail) return std::nullopt;
-    // iconv stops in front of the bad sequence and never skips it by itself.
-    output.append(replacement);
-    ++in;
-    --inLeft;
-  }
+  if (Run(input, output, onInvalid, replacement, AtCutShort::kInvalid).failed) return std::nullopt;
   return output;
 }
 
 size_t CharsetConverter::ConvertStreamed(std::string_view input, std::string& out) {
-  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+  return Run(input, out, OnInvalid::kSkipByte, "", AtCutShort::kStop).taken;
+}
+
+CharsetConverter::Ran CharsetConverter::Run(std::string_view input, std::string& out,
+                                            OnInvalid onInvalid, std::string_view replacement,
+                                            AtCutShort atCutShort) {
+  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
   char buffer[1024];
+  // iconv's interface is not const-correct; it never writes through the input.
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
   while (inLeft > 0) {
@@ -56,13 +45,15 @@ size_t CharsetConverter::ConvertStreamed(std::string_view input, std::string& ou
     const size_t result = iconv(descriptor_, &in, &inLeft, &to, &toLeft);
     out.append(buffer, static_cast<size_t>(to - buffer));
     if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // The rest of a character still to come.
-    if (errno == EINVAL) break;
-    if (errno != EILSEQ) throw std::runtime_error("iconv failed unexpectedly");
+    if (errno == EINVAL && atCutShort == AtCutShort::kStop) break;
+    if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv failed unexpectedly");
+    if (onInvalid == OnInvalid::kFail) return Ran{input.size() - inLeft, true};
+    // iconv stops in front of the bad sequence and never skips it by itself.
+    out.append(replacement);
     ++in;
     --inLeft;
   }
-  return input.size() - inLeft;
+  return Ran{input.size() - inLeft, false};
 }
 
 std::string IconvNameOfCodeset(std::string_view codeset) {

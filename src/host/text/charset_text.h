@@ -34,6 +34,17 @@ class CharsetConverter {
   size_t ConvertStreamed(std::string_view input, std::string& out);
 
  private:
+  // A character cut short at the end of the input: invalid like any other, or where a
+  // stream stops until the rest comes.
+  enum class AtCutShort { kInvalid, kStop };
+  struct Ran {
+    size_t taken = 0;  // bytes of input converted or skipped
+    bool failed = false;
+  };
+  // The one conversion loop: appends to out what converts.
+  Ran Run(std::string_view input, std::string& out, OnInvalid onInvalid,
+          std::string_view replacement, AtCutShort atCutShort);
+
   iconv_t descriptor_;
 };
 
